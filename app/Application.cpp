@@ -1,0 +1,167 @@
+// Start-up, the frame loop and shutdown of the one window, and the event handlers GLFW calls
+// from inside glfwPollEvents or a window change. Everything runs on the main thread.
+#include "app/Application.h"
+
+#include <stdexcept>
+#include <string>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "render/ShaderProgram.h"
+
+namespace {
+
+// One line naming what failed, with GLFW's own description when it has one. glfwGetError
+// needs no error callback.
+std::runtime_error glfwFailure(const char* what) {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    std::string message = std::string("orvanel: ") + what;
+    if (description)
+        message += std::string(": ") + description;
+    return std::runtime_error(message);
+}
+
+// The particle passes need shader subroutines and transform feedback objects: OpenGL 4.0.
+// GL_MAJOR_VERSION is unknown to contexts before 3.0, which leaves the zero in place.
+bool contextIsAtLeast40(int& major, int& minor) {
+    major = 0;
+    minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    return major >= 4;
+}
+
+Application& applicationOf(GLFWwindow* window) {
+    return *static_cast<Application*>(glfwGetWindowUserPointer(window));
+}
+
+void toggleFullscreen(Application& app) {
+    if (!app.isFullscreen) {
+        glfwGetWindowSize(app.window, &app.savedWidth, &app.savedHeight);
+        glfwGetWindowPos(app.window, &app.savedX, &app.savedY);
+        app.isFullscreen = true;
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (!mode) {
+            app.isFullscreen = false;  // no monitor to fill: the window stays as it is
+            return;
+        }
+        glfwSetWindowMonitor(app.window, monitor, 0, 0, mode->width, mode->height,
+                             mode->refreshRate);
+    } else {
+        app.isFullscreen = false;
+        glfwSetWindowMonitor(app.window, nullptr, app.savedX, app.savedY, app.savedWidth,
+                             app.savedHeight, 0);
+    }
+}
+
+}  // namespace
+
+void Application::run() {
+    start();
+    while (!glfwWindowShouldClose(window))
+        frame();
+    shutdown();
+}
+
+void Application::start() {
+    if (!glfwInit())
+        throw glfwFailure("cannot initialise GLFW");
+    savedWidth = 800;
+    savedHeight = 600;
+    isFullscreen = false;
+    window = glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr);
+    if (!window) {
+        const std::runtime_error failure = glfwFailure("cannot open a window");
+        glfwTerminate();
+        throw failure;
+    }
+    glfwSetWindowUserPointer(window, this);
+    glfwSetFramebufferSizeCallback(window, onFramebufferSize);
+    glfwSetKeyCallback(window, onKey);
+    glfwSetCursorPosCallback(window, onCursorPos);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwMakeContextCurrent(window);
+
+    const GLenum glew = glewInit();
+    if (glew != GLEW_OK) {
+        shutdown();
+        throw std::runtime_error(std::string("orvanel: cannot load the OpenGL entry points: ") +
+                                 reinterpret_cast<const char*>(glewGetErrorString(glew)));
+    }
+    int major = 0;
+    int minor = 0;
+    if (!contextIsAtLeast40(major, minor)) {
+        const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        shutdown();
+        throw std::runtime_error("orvanel: OpenGL 4.0 or later is needed, the driver offers " +
+                                 std::to_string(major) + "." + std::to_string(minor) + " (" +
+                                 renderer + ")");
+    }
+
+    // Primed before the scene is built, so the time init takes is simulated by the first frame.
+    fixedStep = 1.0 / 60.0;
+    lastTime = glfwGetTime();
+    accumulator = 0.0;
+
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    scene.init(width, height);
+    if (!scene.program->linked) {
+        shutdown();
+        throw std::runtime_error("orvanel: the particle shader program could not be built "
+                                 "(the driver's log is above, on standard output)");
+    }
+}
+
+void Application::frame() {
+    glfwPollEvents();  // keys and sizes reach the handlers before the clock is read
+    advanceClock(glfwGetTime());
+    scene.render();
+    glfwSwapBuffers(window);
+}
+
+void Application::advanceClock(double now) {
+    accumulator += (now - lastTime) / fixedStep;
+    lastTime = now;
+    while (accumulator >= 1.0) {
+        scene.update();
+        accumulator -= 1.0;
+    }
+}
+
+// The context is still current while the scene deletes its GL objects.
+void Application::shutdown() {
+    scene.release();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
+void onFramebufferSize(GLFWwindow* window, int width, int height) {
+    Application& app = applicationOf(window);
+    if (width == 0 || height == 0)
+        return;  // minimised: keep the viewport and projection as they were
+    app.scene.resize(width, height);
+}
+
+void onKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/) {
+    Application& app = applicationOf(window);
+    if (action != GLFW_PRESS && action != GLFW_REPEAT)
+        return;  // a release does nothing
+    if (key == GLFW_KEY_F12) {
+        toggleFullscreen(app);
+        return;
+    }
+    app.scene.handleKey(key);
+}
+
+void onCursorPos(GLFWwindow* window, double /*x*/, double /*y*/) {
+    applicationOf(window);  // mouse motion is received and has no effect
+}
+
+void onMouseButton(GLFWwindow* window, int /*button*/, int /*action*/, int /*mods*/) {
+    applicationOf(window);  // so are the buttons
+}

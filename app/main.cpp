@@ -1,0 +1,17 @@
+// Process entry: runs the one Application and turns an escaping standard exception into a
+// message on standard error and exit status 1.
+#include <exception>
+#include <iostream>
+
+#include "app/Application.h"
+
+int main() {
+    Application app;
+    try {
+        app.run();
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,253 @@
+// The particle system: initial state built once on the CPU, then every frame an update pass
+// through transform feedback and a render pass of blended point sprites, entirely on the GPU.
+// Scene::init constructs it, Scene::render drives it, Scene::release deletes it.
+#include "render/ParticleSystem.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <FreeImage.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/PortableRandom.h"
+#include "render/Resource.h"
+#include "render/ShaderProgram.h"
+
+namespace {
+
+constexpr GLint kParticleCount = 4000;
+// 0.017453292f (0x3C8EFA35): degrees to radians.
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kConeDegrees = 30.0f;
+constexpr float kMinSpeed = 1.25f;
+constexpr float kSpeedRange = 0.25f;
+// 0.00075f: particles join one after another, 1600 of them per lifetime.
+constexpr float kStartTimeStep = 0.00075f;
+constexpr float kLifetime = 1.2f;
+constexpr float kGravity = -0.05f;
+// 0.0166666f (0x3C888865), deliberately not 1/60 (0x3C888889): the same step as the clock tick.
+constexpr float kStep = 0.0166666f;
+
+void fillBuffer(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, size, data, usage);
+}
+
+void attribute(GLuint location, GLuint buffer, GLint components) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(location);
+}
+
+constexpr unsigned short kSpriteResource = 103;
+
+[[noreturn]] void spriteFailure(const char* cause) {
+    throw std::runtime_error(std::string("orvanel: cannot load the sprite picture, resource "
+                                         "\"IMAGE\" 103: ") +
+                             cause);
+}
+
+void selectPass(GLuint program, const char* subroutine) {
+    const GLuint index = glGetSubroutineIndex(program, GL_VERTEX_SHADER, subroutine);
+    glUniformSubroutinesuiv(GL_VERTEX_SHADER, 1, &index);
+}
+
+}  // namespace
+
+ParticleSystem::ParticleSystem() : ParticleSystem(kParticleCount) {
+}
+
+ParticleSystem::ParticleSystem(GLint count)
+    : particleCount(count), texture(0),
+      time(0.0f), positionBuffers{}, velocityBuffers{}, startTimeBuffers{},
+      initialVelocityBuffer(0), vertexArrays{}, feedbacks{}, drawIndex(1) {
+    init();
+    loadSpriteTexture();
+}
+
+void ParticleSystem::init() {
+    // The CPU copies of the initial state exist only while init runs.
+    const std::size_t n = static_cast<std::size_t>(particleCount);
+    std::unique_ptr<float[]> velocities(new float[3 * n]);
+    std::unique_ptr<float[]> positions(new float[3 * n]);
+    std::unique_ptr<float[]> startTimes(new float[n]);
+
+    // Each particle leaves the origin within 30 degrees of +y, at any azimuth, at 1.25 to 1.5
+    // units per second. Every step is a float operation in this order, with sinf and cosf.
+    PortableRandom random;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float r1 = static_cast<float>(random());
+        const float r2 = static_cast<float>(random());
+        const float r3 = static_cast<float>(random());
+        const float theta = ((r1 / 32767.0f) * kConeDegrees) * kDegreesToRadians;
+        const float phi = ((r2 / 32767.0f) * 360.0f) * kDegreesToRadians;
+        const float v = ((r3 / 32767.0f) * kSpeedRange) + kMinSpeed;
+        positions[3 * i + 0] = 0.0f;
+        positions[3 * i + 1] = 0.0f;
+        positions[3 * i + 2] = 0.0f;
+        velocities[3 * i + 0] = (std::cos(phi) * std::sin(theta)) * v;
+        velocities[3 * i + 1] = std::cos(theta) * v;
+        velocities[3 * i + 2] = (std::sin(phi) * std::sin(theta)) * v;
+    }
+
+    // Accumulated in float, never i * step: the schedule is exactly these sums.
+    float s = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        startTimes[i] = s;
+        s = s + kStartTimeStep;
+    }
+
+    glGenBuffers(2, positionBuffers);
+    glGenBuffers(2, velocityBuffers);
+    glGenBuffers(2, startTimeBuffers);
+    glGenBuffers(1, &initialVelocityBuffer);
+
+    const GLsizeiptr vec3Bytes = static_cast<GLsizeiptr>(3 * n * sizeof(float));
+    const GLsizeiptr floatBytes = static_cast<GLsizeiptr>(n * sizeof(float));
+    fillBuffer(positionBuffers[0], vec3Bytes, positions.get(), GL_DYNAMIC_COPY);
+    fillBuffer(positionBuffers[1], vec3Bytes, nullptr, GL_DYNAMIC_COPY);
+    fillBuffer(velocityBuffers[0], vec3Bytes, velocities.get(), GL_DYNAMIC_COPY);
+    fillBuffer(velocityBuffers[1], vec3Bytes, nullptr, GL_DYNAMIC_COPY);
+    fillBuffer(initialVelocityBuffer, vec3Bytes, velocities.get(), GL_STATIC_DRAW);
+    fillBuffer(startTimeBuffers[0], floatBytes, startTimes.get(), GL_DYNAMIC_COPY);
+    fillBuffer(startTimeBuffers[1], floatBytes, nullptr, GL_DYNAMIC_COPY);
+
+    velocities.reset();
+    positions.reset();
+    startTimes.reset();
+
+    glGenVertexArrays(2, vertexArrays);
+    for (int k = 0; k < 2; ++k) {
+        glBindVertexArray(vertexArrays[k]);
+        attribute(0, positionBuffers[k], 3);     // VertexPosition
+        attribute(1, velocityBuffers[k], 3);     // VertexVelocity
+        attribute(2, startTimeBuffers[k], 1);    // VertexStartTime
+        attribute(3, initialVelocityBuffer, 3);  // VertexInitialVelocity
+    }
+    glBindVertexArray(0);
+
+    // Binding i takes the program's captured output i: Position, Velocity, StartTime.
+    glGenTransformFeedbacks(2, feedbacks);
+    for (int k = 0; k < 2; ++k) {
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[k]);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, positionBuffers[k]);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 1, velocityBuffers[k]);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 2, startTimeBuffers[k]);
+    }
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+}
+
+// The caller has made `program` current: subroutine choices and uniforms go to it.
+void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, glm::mat4 view) {
+    if (time >= kClockRebaseAt)
+        rebaseClock();  // about every 34 minutes; ordinary frames only compare
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_POINT_SPRITE);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    // Locations are looked up on every call and never tested: a missing name is location -1,
+    // which GL ignores.
+    const glm::vec3 accel(0.0f, kGravity, 0.0f);
+    const glm::mat4 mvp = projection * view;
+    glUniform1i(glGetUniformLocation(program.id, "ParticleTex"), 0);
+    glUniform1f(glGetUniformLocation(program.id, "ParticleLifetime"), kLifetime);
+    glUniform3fv(glGetUniformLocation(program.id, "Accel"), 1, glm::value_ptr(accel));
+    glUniformMatrix4fv(glGetUniformLocation(program.id, "MVP"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniform1f(glGetUniformLocation(program.id, "Time"), time);
+    glUniform1f(glGetUniformLocation(program.id, "H"), kStep);
+
+    // Update pass: read half 1 - drawIndex, capture the next state into half drawIndex.
+    selectPass(program.id, "update");
+    glEnable(GL_RASTERIZER_DISCARD);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[drawIndex]);
+    glBeginTransformFeedback(GL_POINTS);
+    glBindVertexArray(vertexArrays[1 - drawIndex]);
+    glDrawArrays(GL_POINTS, 0, particleCount);
+    glEndTransformFeedback();
+    glDisable(GL_RASTERIZER_DISCARD);
+
+    // Render pass: draw the half just written; the feedback object knows how many points it got.
+    selectPass(program.id, "render");
+    glBindVertexArray(vertexArrays[drawIndex]);
+    glDrawTransformFeedback(GL_POINTS, feedbacks[drawIndex]);
+
+    drawIndex = 1 - drawIndex;
+
+    glDisable(GL_POINT_SPRITE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// Moves the clock and every start time back by one period at once. Only the start times that
+// the next update pass reads need rewriting: that pass overwrites the other half whole. With
+// these magnitudes the float subtractions are exact, so every age is kept bit for bit.
+void ParticleSystem::rebaseClock() {
+    glBindBuffer(GL_ARRAY_BUFFER, startTimeBuffers[1 - drawIndex]);
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, particleCount * sizeof(float),
+                                    GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
+    if (!mapped)
+        return;  // nothing moved, so the ages are still right; the next frame tries again
+    float* startTimes = static_cast<float*>(mapped);
+    for (GLint i = 0; i < particleCount; ++i)
+        startTimes[i] = startTimes[i] - kClockRebasePeriod;
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    time = time - kClockRebasePeriod;
+}
+
+// Decodes the embedded PNG into the sprite texture. A picture that cannot be found or decoded
+// ends the run with a message: uploading from a missing bitmap would crash or show nothing.
+void ParticleSystem::loadSpriteTexture() {
+    const ResourceBytes resource = readResource("IMAGE", kSpriteResource);
+    std::unique_ptr<BYTE[]> bytes(new BYTE[resource.length]);
+    if (resource.length > 0)
+        std::memcpy(bytes.get(), resource.bytes, resource.length);
+    freeResource(resource);
+    if (resource.length == 0)
+        spriteFailure("it is not in the executable");
+
+    FIMEMORY* stream = FreeImage_OpenMemory(bytes.get(), static_cast<DWORD>(resource.length));
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream, 0);
+    FIBITMAP* decoded =
+        format == FIF_UNKNOWN ? nullptr : FreeImage_LoadFromMemory(format, stream, 0);
+    FIBITMAP* converted = decoded ? FreeImage_ConvertTo32Bits(decoded) : nullptr;
+    if (!converted) {
+        FreeImage_Unload(decoded);
+        FreeImage_CloseMemory(stream);
+        spriteFailure(format == FIF_UNKNOWN ? "not a picture format that can be read"
+                                            : "the picture cannot be decoded");
+    }
+    const GLsizei width = static_cast<GLsizei>(FreeImage_GetWidth(converted));
+    const GLsizei height = static_cast<GLsizei>(FreeImage_GetHeight(converted));
+
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // FreeImage stores the bottom row first, which is what GL takes as t = 0: no flip. Its
+    // 32-bit pixels lie in memory as blue, green, red, alpha on little-endian machines, which
+    // GL_BGRA reads back into red, green, blue, alpha. Rows of 4 * width bytes need no unpack
+    // alignment change.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, FI_RGBA_RED == 2 ? GL_BGRA : GL_RGBA,
+                 GL_UNSIGNED_BYTE, FreeImage_GetBits(converted));
+
+    FreeImage_Unload(converted);
+    FreeImage_Unload(decoded);
+    FreeImage_CloseMemory(stream);
+}  // the byte buffer is freed here, after the stream over it was closed
+
+ParticleSystem::~ParticleSystem() {
+    glDeleteBuffers(2, positionBuffers);
+    glDeleteBuffers(2, velocityBuffers);
+    glDeleteBuffers(2, startTimeBuffers);
+    glDeleteBuffers(1, &initialVelocityBuffer);
+    glDeleteVertexArrays(2, vertexArrays);
+    glDeleteTransformFeedbacks(2, feedbacks);
+    glDeleteTextures(1, &texture);
+}

@@ -1,0 +1,40 @@
+// The fountain: particle state in GPU buffers, advanced by a transform-feedback pass and drawn as
+// textured point sprites by a second pass, the two buffer halves swapping roles every frame.
+// The scene creates it once the program has linked, ticks its clock and calls render per frame.
+#pragma once
+
+#include <GL/glew.h>
+#include <glm/glm.hpp>
+
+class ShaderProgram;
+
+class ParticleSystem {
+  public:
+    // Once the clock reaches kClockRebaseAt, it and every start time drop by kClockRebasePeriod.
+    // Ages are differences, so they stay exactly as they were, and the float clock never grows
+    // so large that a tick of 0.0166666 s is rounded away (past 2^19 s it would not advance).
+    static constexpr float kClockRebaseAt = 4096.0f;
+    static constexpr float kClockRebasePeriod = 2048.0f;
+
+    GLint particleCount;        // sizes every buffer and the update draw
+    GLuint texture;             // the sprite picture
+    float time;                 // particle clock in seconds; Scene::update advances it
+    GLuint positionBuffers[2];  // half 0 and half 1
+    GLuint velocityBuffers[2];
+    GLuint startTimeBuffers[2];
+    GLuint initialVelocityBuffer;  // shared by both halves, never written after init
+    GLuint vertexArrays[2];        // vertexArrays[k] reads half k
+    GLuint feedbacks[2];           // feedbacks[k] writes half k
+    GLint drawIndex;               // the half the next render writes and draws
+
+    ParticleSystem();
+    explicit ParticleSystem(GLint count);  // other sizes, for measurements
+    ~ParticleSystem();
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    void init();
+    void loadSpriteTexture();
+    void render(const ShaderProgram& program, glm::mat4 projection, glm::mat4 view);
+    void rebaseClock();
+};

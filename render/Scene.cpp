@@ -1,0 +1,99 @@
+// The scene's sequencing: building the program, camera and particles in order, keeping the
+// viewport and projection in step with the framebuffer, one tick, one frame, and the release.
+#include "render/Scene.h"
+
+#include <cmath>
+
+#include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "camera/FlyCamera.h"
+#include "render/ParticleSystem.h"
+#include "render/ShaderProgram.h"
+
+namespace {
+
+// Captured outputs of the update pass, in the order of the particle system's feedback bindings.
+const char* const kFeedbackVaryings[3] = {"Position", "Velocity", "StartTime"};
+
+const glm::vec3 kCameraStart(0.0f, 5.0f, 30.0f);
+constexpr double kHalfFieldOfView = 0.2617993877991494;  // 15 degrees: a 30 degree field of view
+constexpr float kNear = 0.2f;
+constexpr float kFar = 400.0f;
+// 0.0166666f (0x3C888865), deliberately not 1/60: the shaders' step H is the same float, so
+// motion and ages agree bit for bit at one tick per frame.
+constexpr float kTick = 0.0166666f;
+constexpr float kPointSize = 30.0f;
+
+void setFixedState() {
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glFrontFace(GL_CCW);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_POINT_SPRITE);  // 0x8861, accepted by a compatibility context
+    glPointSize(kPointSize);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void Scene::init(int width, int height) {
+    program = new ShaderProgram();
+    glTransformFeedbackVaryings(program->id, 3, kFeedbackVaryings, GL_SEPARATE_ATTRIBS);
+    program->link();
+    if (!program->linked)
+        return;  // the link log is out; the caller ends the run
+
+    camera = new FlyCamera();
+    camera->position = kCameraStart;
+    particles = new ParticleSystem();
+    resize(width, height);
+    setFixedState();
+}
+
+// A zero size (a minimised window) counts as 1 so the frustum never divides by zero.
+void Scene::resize(int width, int height) {
+    const int w = width == 0 ? 1 : width;
+    const int h = height == 0 ? 1 : height;
+    glViewport(0, 0, w, h);
+    projection = projectionFor(w, h);
+}
+
+// Only the aspect depends on the size: the vertical field of view is fixed.
+glm::mat4 Scene::projectionFor(int width, int height) {
+    // In double, the product before the division, then rounded once to a float.
+    const float top =
+        static_cast<float>((0.2 * std::sin(kHalfFieldOfView)) / std::cos(kHalfFieldOfView));
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float right = aspect * top;
+    return glm::frustum(-right, right, -top, top, kNear, kFar);
+}
+
+void Scene::update() {
+    particles->time = particles->time + kTick;
+    camera->advance();
+}
+
+void Scene::render() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const glm::mat4 view = camera->viewMatrix();
+    glUseProgram(program->id);
+    particles->render(*program, projection, view);
+}
+
+void Scene::handleKey(int key) {
+    camera->handleKey(key);
+}
+
+// The context is still current: the particle system and the program delete their GL objects.
+void Scene::release() {
+    delete camera;
+    camera = nullptr;
+    delete particles;
+    particles = nullptr;
+    delete program;
+    program = nullptr;
+}

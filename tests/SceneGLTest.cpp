@@ -1,0 +1,204 @@
+// The scene and the frame clock on a real context: the viewport, projection and fixed GL state
+// that init leaves, resizing, the fixed-step accumulator driven by an injected clock, and the
+// particle clock's exact float sums.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "app/Application.h"
+#include "camera/FlyCamera.h"
+#include "render/ParticleSystem.h"
+#include "render/ShaderProgram.h"
+#include "tests/support/GLContext.h"
+
+namespace {
+
+std::uint32_t bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// 0x3C888865, the tick.
+constexpr float kTick = 0.0166666f;
+
+class SceneGLTest : public GLTest {
+  protected:
+    Scene scene;
+    void TearDown() override {
+        scene.release();
+        GLTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST(ProjectionTest, EntriesCarryTheirExactBits) {
+    // top in double, then rounded once: the cotangent of 15 degrees after the frustum's 0.4/2top.
+    const float top =
+        static_cast<float>((0.2 * std::sin(0.2617993877991494)) / std::cos(0.2617993877991494));
+    struct SizeCase {
+        const char* name;
+        int width, height;
+    };
+    const SizeCase cases[] = {{"800 x 600", 800, 600},
+                              {"1920 x 1080", 1920, 1080},
+                              {"640 x 1 (a zero height becomes 1)", 640, 1}};
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::mat4 m = Scene::projectionFor(c.width, c.height);
+        const float right = (static_cast<float>(c.width) / static_cast<float>(c.height)) * top;
+        EXPECT_EQ(0.4f / (right + right), m[0][0]);
+        EXPECT_EQ(0.4f / (top + top), m[1][1]);
+        EXPECT_EQ(0xBF8020C9u, bits(m[2][2]));  // -1.0010005
+        EXPECT_EQ(-1.0f, m[2][3]);
+        EXPECT_EQ(0xBECCE707u, bits(m[3][2]));  // -0.4002001
+        for (int col = 0; col < 4; ++col) {
+            for (int row = 0; row < 4; ++row) {
+                const bool set =
+                    (col == row && col < 3) || (col == 2 && row == 3) || (col == 3 && row == 2);
+                if (!set) {
+                    EXPECT_EQ(0.0f, m[col][row]) << "M[" << col << "][" << row << "]";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(0x3ECCCCCDu, bits(0.4f));
+}
+
+TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
+    // Things init must overwrite, so the checks below cannot pass by default.
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW);
+    glPointSize(1.0f);
+    glClearColor(1, 1, 1, 1);
+
+    scene.init(800, 600);
+
+    ASSERT_NE(nullptr, scene.program);
+    EXPECT_TRUE(scene.program->linked);
+    ASSERT_NE(nullptr, scene.camera);
+    EXPECT_EQ(glm::vec3(0.0f, 5.0f, 30.0f), scene.camera->position);
+    ASSERT_NE(nullptr, scene.particles);
+    EXPECT_EQ(4000, scene.particles->particleCount);
+    EXPECT_EQ(Scene::projectionFor(800, 600), scene.projection);
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(0, viewport[0]);
+    EXPECT_EQ(0, viewport[1]);
+    EXPECT_EQ(800, viewport[2]);
+    EXPECT_EQ(600, viewport[3]);
+
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_POINT_SPRITE));
+    GLint value = 0;
+    glGetIntegerv(GL_FRONT_FACE, &value);
+    EXPECT_EQ(GL_CCW, value);
+    GLint polygonMode[2];
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    EXPECT_EQ(GL_FILL, polygonMode[0]);
+    EXPECT_EQ(GL_FILL, polygonMode[1]);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &value);
+    EXPECT_EQ(GL_SRC_ALPHA, value);
+    glGetIntegerv(GL_BLEND_DST_RGB, &value);
+    EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, value);
+    GLfloat pointSize = 0;
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    EXPECT_EQ(30.0f, pointSize);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(0.0f, clear[0]);
+    EXPECT_EQ(0.0f, clear[1]);
+    EXPECT_EQ(0.0f, clear[2]);
+    EXPECT_EQ(1.0f, clear[3]);
+}
+
+TEST_F(SceneGLTest, ResizeSetsViewportAndOnlyTheAspect) {
+    scene.init(800, 600);
+    const glm::mat4 before = scene.projection;
+    struct SizeCase {
+        const char* name;
+        int width, height;
+        GLint viewportWidth, viewportHeight;
+    };
+    const SizeCase cases[] = {
+        {"full HD", 1920, 1080, 1920, 1080},
+        {"zero height counts as 1", 640, 0, 640, 1},
+        {"zero width counts as 1", 0, 480, 1, 480},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.resize(c.width, c.height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(c.viewportWidth, viewport[2]);
+        EXPECT_EQ(c.viewportHeight, viewport[3]);
+        EXPECT_EQ(Scene::projectionFor(c.viewportWidth, c.viewportHeight), scene.projection);
+        EXPECT_EQ(before[1], scene.projection[1]);  // the vertical field of view stays
+        EXPECT_EQ(before[2], scene.projection[2]);
+        EXPECT_EQ(before[3], scene.projection[3]);
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_TRUE(std::isfinite(scene.projection[0][r]));
+        }
+    }
+}
+
+// Sixty ticks are sixty float additions of the tick, never a product: just below 1 s.
+TEST_F(SceneGLTest, SixtyTicksAreSixtyFloatSums) {
+    scene.init(800, 600);
+    float expected = 0.0f;
+    float cameraZ = 30.0f;
+    for (int i = 0; i < 60; ++i) {
+        scene.update();
+        expected = expected + kTick;
+        cameraZ = cameraZ - 0.1f;  // the camera moves per tick too
+    }
+    EXPECT_EQ(0x3C888865u, bits(kTick));
+    EXPECT_EQ(bits(expected), bits(scene.particles->time));
+    EXPECT_LT(scene.particles->time, 1.0f);
+    EXPECT_NE(bits(60.0f * kTick), bits(scene.particles->time));
+    EXPECT_EQ(cameraZ, scene.camera->position.z);
+}
+
+// The accumulator with an injected clock: how many ticks each frame runs and what stays.
+TEST_F(SceneGLTest, FixedStepAccumulatorRunsWholeTicks) {
+    struct ClockCase {
+        const char* name;
+        double frameSeconds;
+        int frames;
+        int ticks;         // ticks over all the frames
+        double remainder;  // left in the accumulator, in ticks
+        double tolerance;  // the divisions by 1/60 round in the last bits
+    };
+    const ClockCase cases[] = {
+        {"20 ms: one tick and 0.2 left", 0.020, 1, 1, 0.2, 1e-9},
+        {"4 ms frames: a tick every fourth or fifth frame", 0.004, 20, 4, 0.8, 1e-9},
+        {"exactly one tick", 1.0 / 60.0, 1, 1, 0.0, 0.0},
+        {"a 5 s stall: 300 ticks before one draw", 5.0, 1, 300, 0.0, 1e-9},
+    };
+    for (const ClockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application app;
+        app.fixedStep = 1.0 / 60.0;
+        app.lastTime = 0.0;
+        app.accumulator = 0.0;
+        app.scene.init(800, 600);
+        double now = app.lastTime;
+        float expectedTime = 0.0f;
+        for (int f = 0; f < c.frames; ++f) {
+            now += c.frameSeconds;
+            app.advanceClock(now);
+            EXPECT_LT(app.accumulator, 1.0);
+            EXPECT_GE(app.accumulator, 0.0);
+        }
+        for (int t = 0; t < c.ticks; ++t)
+            expectedTime = expectedTime + kTick;
+        EXPECT_EQ(bits(expectedTime), bits(app.scene.particles->time));
+        EXPECT_NEAR(c.remainder, app.accumulator, c.tolerance);
+        EXPECT_EQ(now, app.lastTime);
+        app.scene.release();
+    }
+}

@@ -1,0 +1,76 @@
+// One GL context for a whole test binary, created before the first test and destroyed after the
+// last. GL_DEBUG_OUTPUT works without a debug context on Mesa, so every error the driver notices
+// reaches the recorder below and fails the test that caused it.
+#include "tests/support/GLContext.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+GLFWwindow* sharedWindow = nullptr;
+std::vector<std::string> errors;
+
+void GLAPIENTRY recordMessage(GLenum /*source*/, GLenum type, GLuint /*id*/, GLenum severity,
+                              GLsizei length, const GLchar* message, const void* /*user*/) {
+    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)
+        errors.emplace_back(message, static_cast<std::size_t>(length));
+}
+
+class ContextEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (!glfwInit()) {
+            const char* description = "";
+            glfwGetError(&description);
+            std::fprintf(stderr, "GL tests need a display (run them under xvfb-run): %s\n",
+                         description);
+            std::exit(1);
+        }
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);  // nothing to show; the framebuffer is real
+        sharedWindow = glfwCreateWindow(800, 600, "Orvanel tests", nullptr, nullptr);
+        if (!sharedWindow) {
+            std::fprintf(stderr, "GL tests: cannot create a window\n");
+            std::exit(1);
+        }
+        glfwMakeContextCurrent(sharedWindow);
+        glewInit();
+        glEnable(GL_DEBUG_OUTPUT);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // errors arrive inside the call that made them
+        glDebugMessageCallback(recordMessage, nullptr);
+    }
+
+    void TearDown() override {
+        glfwDestroyWindow(sharedWindow);
+        sharedWindow = nullptr;
+        glfwTerminate();
+    }
+};
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new ContextEnvironment);
+
+}  // namespace
+
+namespace glcontext {
+
+GLFWwindow* window() {
+    return sharedWindow;
+}
+
+std::vector<std::string> takeErrors() {
+    std::vector<std::string> taken;
+    taken.swap(errors);
+    return taken;
+}
+
+}  // namespace glcontext
+
+void GLTest::SetUp() {
+    glcontext::takeErrors();
+}
+
+void GLTest::TearDown() {
+    for (const std::string& error : glcontext::takeErrors())
+        ADD_FAILURE() << "GL error: " << error;
+}

@@ -1,0 +1,89 @@
+// Pictures of the running fountain for the README and the headless run: drives the real Scene
+// at one tick per frame, as a 60 Hz display would, and saves frames read back from the window.
+// Run under Xvfb by scripts/run.sh and scripts/make-pictures.sh.
+//
+//   orvanel_snapshot OUTPUT.png [FRAMES]            the frame after FRAMES frames (default 240)
+//   orvanel_snapshot PREFIX FRAMES EVERY COUNT      COUNT frames, EVERY frames apart, after
+//                                                   FRAMES warm-up frames: PREFIX-000.png, ...
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <FreeImage.h>
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "render/ParticleSystem.h"
+#include "render/Scene.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// GL reads rows bottom-up, which is the row order FreeImage stores: no flip.
+bool saveFrame(const std::string& path) {
+    FIBITMAP* bitmap = FreeImage_Allocate(kWidth, kHeight, 24);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);  // FreeImage pads each row to 4 bytes as well
+    glReadPixels(0, 0, kWidth, kHeight, GL_BGR, GL_UNSIGNED_BYTE, FreeImage_GetBits(bitmap));
+    const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), PNG_Z_BEST_COMPRESSION);
+    FreeImage_Unload(bitmap);
+    if (!saved)
+        std::fprintf(stderr, "orvanel_snapshot: cannot write %s\n", path.c_str());
+    return saved;
+}
+
+void frame(Scene& scene, GLFWwindow* window) {
+    scene.update();
+    scene.render();
+    glfwSwapBuffers(window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: orvanel_snapshot OUTPUT.png [FRAMES]\n"
+                             "       orvanel_snapshot PREFIX FRAMES EVERY COUNT\n");
+        return 2;
+    }
+    const std::string output = argv[1];
+    const int warmUp = argc >= 3 ? std::atoi(argv[2]) : 240;
+    const int every = argc == 5 ? std::atoi(argv[3]) : 0;
+    const int count = argc == 5 ? std::atoi(argv[4]) : 0;
+
+    if (!glfwInit()) {
+        const char* description = "";
+        glfwGetError(&description);
+        std::fprintf(stderr, "orvanel_snapshot: cannot initialise GLFW: %s\n", description);
+        return 1;
+    }
+    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Orvanel", nullptr, nullptr);
+    if (!window) {
+        std::fprintf(stderr, "orvanel_snapshot: cannot open a window\n");
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(window);
+    glewInit();
+
+    Scene scene;
+    scene.init(kWidth, kHeight);
+    bool ok = scene.particles != nullptr;
+    for (int i = 0; ok && i < warmUp; ++i)
+        frame(scene, window);
+    if (ok && argc < 5)
+        ok = saveFrame(output);
+    for (int n = 0; ok && n < count; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%03d.png", n);
+        ok = saveFrame(output + suffix);
+        for (int i = 0; ok && i < every; ++i)
+            frame(scene, window);
+    }
+    scene.release();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return ok ? 0 : 1;
+}
