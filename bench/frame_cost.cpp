@@ -1,0 +1,76 @@
+// Runs the real Scene for a fixed number of frames so that callgrind can count the instructions
+// our own frame functions execute. scripts/perf.sh runs it under valgrind with instrumentation
+// off until the warm-up frames are done, then collection toggled on inside Scene::update and
+// Scene::render only.
+//
+//   orvanel_frame_cost PARTICLES WARMUP FRAMES
+#include <cstdio>
+#include <cstdlib>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <valgrind/callgrind.h>
+
+#include "render/ParticleSystem.h"
+#include "render/Scene.h"
+
+namespace {
+
+// Small: what our code does per frame does not depend on the window size.
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+
+int fail(const char* what) {
+    std::fprintf(stderr, "orvanel_frame_cost: %s\n", what);
+    return 1;
+}
+
+void frame(Scene& scene, GLFWwindow* window) {
+    scene.update();
+    scene.render();
+    glfwSwapBuffers(window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4)
+        return fail("usage: orvanel_frame_cost PARTICLES WARMUP FRAMES");
+    const int count = std::atoi(argv[1]);
+    const int warmUp = std::atoi(argv[2]);
+    const int frames = std::atoi(argv[3]);
+    if (count <= 0 || warmUp < 0 || frames <= 0)
+        return fail("PARTICLES and FRAMES must be positive, WARMUP not negative");
+    if (!glfwInit())
+        return fail("cannot initialise GLFW (run under xvfb-run)");
+    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Orvanel", nullptr, nullptr);
+    if (!window)
+        return fail("cannot open a window");
+    glfwMakeContextCurrent(window);
+    if (glewInit() != GLEW_OK)
+        return fail("cannot load the OpenGL entry points");
+
+    Scene scene;
+    scene.init(kWidth, kHeight);
+    if (!scene.particles)
+        return fail("the scene could not be built");
+    delete scene.particles;
+    scene.particles = new ParticleSystem(count);
+    scene.handleKey(GLFW_KEY_S);  // as in the frame benchmark
+    // Turned half round, the camera sees none of the sprites: our code runs exactly as before,
+    // but the driver's pixel work, slow under valgrind and not what is counted, drops out.
+    for (int i = 0; i < 180; ++i)
+        scene.handleKey(GLFW_KEY_K);
+
+    // The first frames compile the driver's shader variants: slow under valgrind, and not ours.
+    for (int i = 0; i < warmUp; ++i)
+        frame(scene, window);
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i)
+        frame(scene, window);
+    CALLGRIND_STOP_INSTRUMENTATION;
+    scene.release();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
