@@ -1,4 +1,49 @@
-# The window event handlers in-process (ApplicationGLTest) and the real executable driven under
-# its own Xvfb and window manager as a person would use it. Included by tests/CMakeLists.txt.
+# The window event handlers in-process (ApplicationGLTest), and the real executable driven under
+# a private Xvfb and window manager as a person would use it, including the runs that must fail
+# cleanly. Included by tests/CMakeLists.txt, whose functions and variables it shares.
 orvanel_gl_test(ApplicationGLTest)
 set_tests_properties(ApplicationGLTest PROPERTIES TIMEOUT 120)
+
+set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(E2E_RESOURCES ${E2E_DIR}/resources)
+set(SHIPPED ${PROJECT_SOURCE_DIR}/resources)
+
+# orvanel_variant(NAME VERTEX FRAGMENT SPRITE): the program itself, built with other resources.
+function(orvanel_variant name vertex fragment sprite)
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/app/main.cpp)
+    orvanel_embed_resources(${name} SHADER 101 ${vertex} SHADER 102 ${fragment} IMAGE 103 ${sprite})
+    target_link_libraries(${name} PRIVATE orvanel_core)
+endfunction()
+
+# A vertex shader without the captured outputs: compiles, does not link.
+orvanel_variant(orvanel_badlink ${E2E_RESOURCES}/no_captured_outputs.vert
+                ${SHIPPED}/particle.frag ${SHIPPED}/sprite.png)
+# A vertex shader that does not compile: the program links without it and fails.
+orvanel_variant(orvanel_badcompile ${E2E_RESOURCES}/syntax_error.vert
+                ${SHIPPED}/particle.frag ${SHIPPED}/sprite.png)
+# A PNG cut off inside its image data: recognised, not decodable.
+orvanel_variant(orvanel_badsprite ${SHIPPED}/particle.vert ${SHIPPED}/particle.frag
+                ${E2E_RESOURCES}/truncated.png)
+# A line of text: no picture format at all.
+orvanel_variant(orvanel_textsprite ${SHIPPED}/particle.vert ${SHIPPED}/particle.frag
+                ${E2E_RESOURCES}/not_a_picture.txt)
+
+# Each script starts its own X server, so the tests do not share one; they do share two cores,
+# and the ones that read the picture are timed by what llvmpipe draws, so they run one at a time.
+function(orvanel_e2e name timeout script)
+    add_test(NAME e2e_${name} COMMAND bash ${E2E_DIR}/${script} ${ARGN})
+    set_tests_properties(e2e_${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e)
+endfunction()
+
+orvanel_e2e(start_and_close 40 start_close.sh $<TARGET_FILE:orvanel>)
+orvanel_e2e(fullscreen_and_resize 90 fullscreen.sh $<TARGET_FILE:orvanel>)
+orvanel_e2e(camera_keys_and_mouse 120 keys.sh $<TARGET_FILE:orvanel>)
+
+# failure.sh CASE EXECUTABLE: one run that must end at once with status 1 and one line.
+orvanel_e2e(fails_without_display 20 failure.sh no_display $<TARGET_FILE:orvanel>)
+orvanel_e2e(fails_on_opengl_33 40 failure.sh old_opengl $<TARGET_FILE:orvanel>)
+orvanel_e2e(fails_on_link_error 40 failure.sh link_error $<TARGET_FILE:orvanel_badlink>)
+orvanel_e2e(fails_on_compile_error 40 failure.sh compile_error $<TARGET_FILE:orvanel_badcompile>)
+orvanel_e2e(fails_on_truncated_sprite 40 failure.sh truncated_sprite
+            $<TARGET_FILE:orvanel_badsprite>)
+orvanel_e2e(fails_on_text_sprite 40 failure.sh text_sprite $<TARGET_FILE:orvanel_textsprite>)

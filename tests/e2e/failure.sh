@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# One start-up that must fail cleanly: orvanel (or a variant built with broken resources) ends
+# with status 1, one line on stderr naming the cause, no crash, no hang, no window left behind.
+# Usage: failure.sh CASE EXECUTABLE, CASE one of those in the table below.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+[ $# -eq 2 ] || fail "usage: failure.sh CASE EXECUTABLE"
+case_name=$1
+executable=$2
+[ -x "$executable" ] || fail "$executable is not an executable"
+
+# What stdout must hold: nothing, or the driver's log. A log that names one of the captured
+# outputs the program lacks; two logs (the compile log, then the link log), each with an error.
+stdout_empty() {
+    [ ! -s "$E2E_WORK/app.out" ]
+}
+
+stdout_names_a_captured_output() {
+    grep -Eq 'Position|Velocity|StartTime' "$E2E_WORK/app.out"
+}
+
+stdout_has_two_error_lines() {
+    [ "$(grep -ci 'error' "$E2E_WORK/app.out")" -ge 2 ]
+}
+
+# Per case: whether an X server is needed, extra environment, seconds allowed, the one stderr
+# line (an ERE matched against the whole line), and the stdout check.
+case "$case_name" in
+no_display)
+    display=no environment="" limit=1
+    message='orvanel: cannot initialise GLFW: X11: The DISPLAY environment variable is missing'
+    stdout_check=stdout_empty
+    ;;
+old_opengl)
+    display=yes environment="GALLIUM_DRIVER=softpipe" limit=20
+    message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.3 \(softpipe\)'
+    stdout_check=stdout_empty
+    ;;
+link_error)
+    display=yes environment="" limit=20
+    message="orvanel: the particle shader program could not be built \(the driver's log is above, on standard output\)"
+    stdout_check=stdout_names_a_captured_output
+    ;;
+compile_error)
+    display=yes environment="" limit=20
+    message="orvanel: the particle shader program could not be built \(the driver's log is above, on standard output\)"
+    stdout_check=stdout_has_two_error_lines
+    ;;
+truncated_sprite)
+    display=yes environment="" limit=20
+    message='orvanel: cannot load the sprite picture, resource "IMAGE" 103: the picture cannot be decoded'
+    stdout_check=stdout_empty
+    ;;
+text_sprite)
+    display=yes environment="" limit=20
+    message='orvanel: cannot load the sprite picture, resource "IMAGE" 103: not a picture format that can be read'
+    stdout_check=stdout_empty
+    ;;
+*) fail "unknown case $case_name" ;;
+esac
+
+if [ "$display" = yes ]; then
+    start_display
+else
+    unset DISPLAY
+fi
+
+# The run, bounded: timeout's 124 means a hang, 128 and up a signal (a crash).
+started=$(date +%s%N)
+status=0
+env $environment timeout -k 5 $((limit + 10)) "$executable" \
+    >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" || status=$?
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+note "$case_name: exit status $status after $elapsed_ms ms"
+note "stderr: $(cat "$E2E_WORK/app.err")"
+
+[ "$status" -ne 124 ] || fail "orvanel hung: still running after $((limit + 10)) s"
+[ "$status" -lt 128 ] || fail "orvanel died of signal $((status - 128))"
+[ "$status" -eq 1 ] || fail "exit status $status, wanted 1"
+[ "$elapsed_ms" -lt $((limit * 1000)) ] || fail "took $elapsed_ms ms, more than $limit s"
+
+lines=$(wc -l <"$E2E_WORK/app.err")
+[ "$lines" -eq 1 ] || fail "stderr has $lines lines, wanted one: $(cat "$E2E_WORK/app.err")"
+grep -Eqx "$message" "$E2E_WORK/app.err" || fail "stderr is not the expected line: $(cat "$E2E_WORK/app.err")"
+
+$stdout_check || fail "stdout fails $stdout_check: $(cat "$E2E_WORK/app.out")"
+[ ! -s "$E2E_WORK/app.out" ] || note "stdout: $(tr '\n' ' ' <"$E2E_WORK/app.out")"
+
+if [ "$display" = yes ] && xdotool search --name '^Orvanel$' >/dev/null 2>&1; then
+    fail "a window named Orvanel is still on the screen after the process ended"
+fi
+note "PASS"

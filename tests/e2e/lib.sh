@@ -1,0 +1,208 @@
+# Shared by the end-to-end scripts in this folder (sourced, not run): a private Xvfb and openbox,
+# starting orvanel and finding its window, polling with a time bound, screenshots measured by
+# measure.py, and cleanup of everything started here on every exit path.
+set -euo pipefail
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanel-e2e.XXXXXX")
+E2E_NAME=$(basename "$0" .sh)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+app_status=""
+win=""
+# Debian's own interpreter when there is one: a version manager's shim can take seconds to start.
+PYTHON=$(command -v /usr/bin/python3 || command -v python3) || {
+    echo "$E2E_NAME: python3 is needed to measure screenshots" >&2
+    exit 1
+}
+
+fail() {
+    echo "$E2E_NAME: FAIL: $*" >&2
+    exit 1
+}
+
+note() {
+    echo "$E2E_NAME: $*"
+}
+
+# Ends what this script started, newest first. The work folder (screenshots, logs) is kept when
+# the script fails, so the pictures can be looked at.
+cleanup() {
+    local status=$?
+    trap - EXIT INT TERM HUP
+    local pid
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$E2E_WORK"
+    else
+        echo "$E2E_NAME: screenshots and logs kept in $E2E_WORK" >&2
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# poll SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails naming WHAT
+# once SECONDS have passed.
+poll() {
+    local limit=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after $limit s waiting for $what"
+        sleep 0.1
+    done
+}
+
+# A fresh X server at 1920x1080x24 on a display number it picks itself.
+start_display() {
+    local fd
+    exec {fd}>"$E2E_WORK/display"
+    Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec {fd}>&-
+    poll 10 "Xvfb to report its display number" test -s "$E2E_WORK/display"
+    DISPLAY=":$(tr -d '[:space:]' <"$E2E_WORK/display")"
+    export DISPLAY
+    unset XAUTHORITY  # a surrounding xvfb-run's cookie is for its own server
+    poll 10 "the X server on $DISPLAY to answer" xdpyinfo_quiet
+}
+
+xdpyinfo_quiet() {
+    xdpyinfo >/dev/null 2>&1
+}
+
+wm_running() {
+    wmctrl -m >/dev/null 2>&1
+}
+
+start_wm() {
+    openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+    wm_pid=$!
+    poll 10 "openbox to manage the screen" wm_running
+}
+
+# start_app EXECUTABLE: runs it in the background, its output kept in app.out and app.err.
+start_app() {
+    "$1" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
+    app_pid=$!
+}
+
+app_running() {
+    kill -0 "$app_pid" 2>/dev/null
+}
+
+# Sets `win` to the window named exactly "Orvanel", waiting up to 20 s for it to be mapped.
+find_window() {
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvanel$' 2>/dev/null |
+        head -n 1) || true
+    if [ -z "$win" ]; then
+        app_running || fail "orvanel ended before showing a window: $(head -c 300 "$E2E_WORK/app.err")"
+        fail "no window named Orvanel appeared within 20 s"
+    fi
+}
+
+# The whole start: display, window manager, orvanel, its window focused. S goes out at once:
+# the camera drifts 6 units a second from the first tick and passes over the fountain within
+# about two seconds; a key sent now is read by the first frame, before any tick has run.
+start_and_stop_drift() {
+    start_display
+    start_wm
+    start_app "$1"
+    find_window
+    xdotool windowfocus --sync "$win"
+    xdotool key s
+}
+
+# wait_exit SECONDS: waits for orvanel to end and sets app_status to its exit status.
+wait_exit() {
+    poll "$1" "orvanel to exit" not_running
+    app_status=0
+    wait "$app_pid" || app_status=$?
+    app_pid=""
+}
+
+not_running() {
+    ! app_running
+}
+
+# geometry: prints "WIDTH HEIGHT X Y" of the window as xdotool sees it.
+geometry() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    echo "$WIDTH $HEIGHT $X $Y"
+}
+
+# has_geometry "W H X Y"; X and Y may be "*" for any position.
+has_geometry() {
+    local want=($1) got
+    read -r -a got <<<"$(geometry)"
+    local i
+    for i in 0 1 2 3; do
+        [ "${want[$i]}" = "*" ] || [ "${want[$i]}" = "${got[$i]}" ] || return 1
+    done
+}
+
+# shot NAME: saves the window's picture in grey as NAME.pgm in the work folder and prints its
+# measurement: "width height count cx cy left top right bottom" (see measure.py).
+shot() {
+    local file="$E2E_WORK/$1.pgm"
+    import -window "$win" -colorspace Gray -depth 8 "$file"
+    "$PYTHON" "$E2E_DIR/measure.py" "$file"
+}
+
+# settled NAME: shoots until two pictures in a row put the fountain's centre within 3 pixels
+# of each other (the particles move every frame, the picture as a whole must not); prints the
+# last measurement. Fails after 20 s.
+settled() {
+    local name=$1 previous current deadline=$((SECONDS + 20)) n=0
+    previous=$(shot "$name-$n")
+    while :; do
+        n=$((n + 1))
+        current=$(shot "$name-$n")
+        if same_place "$previous" "$current" 3; then
+            echo "$current"
+            return
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "the picture did not settle within 20 s ($name)"
+        previous=$current
+    done
+}
+
+# same_place "MEASUREMENT" "MEASUREMENT" PIXELS: both show bright pixels, with centres within
+# PIXELS of each other on both axes.
+same_place() {
+    awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN {
+        split(a, p, " "); split(b, q, " ");
+        dx = p[4] - q[4]; dy = p[5] - q[5];
+        exit !(p[3] > 0 && q[3] > 0 && dx <= d && -dx <= d && dy <= d && -dy <= d) }'
+}
+
+# field "MEASUREMENT" NAME: one field of a measurement by name.
+field() {
+    local names=(width height count cx cy left top right bottom) values i
+    read -r -a values <<<"$1"
+    for i in "${!names[@]}"; do
+        if [ "${names[$i]}" = "$2" ]; then
+            echo "${values[$i]}"
+            return
+        fi
+    done
+    fail "no field $2 in a measurement"
+}
+
+# calc EXPRESSION: floating-point arithmetic for the checks.
+calc() {
+    awk "BEGIN { print $1 }"
+}
+
+# check CONDITION MESSAGE: CONDITION is an awk expression; fails with MESSAGE when it is false.
+check() {
+    awk "BEGIN { exit !($1) }" || fail "$2"
+}
