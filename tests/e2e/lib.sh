@@ -98,14 +98,16 @@ app_running() {
     kill -0 "$app_pid" 2>/dev/null
 }
 
-# Sets `win` to the window named exactly "Orvanel", waiting up to 20 s for it to be mapped.
+# Sets `win` to the visible window named exactly "Orvanel", looking every 0.1 s for up to 20 s
+# (xdotool's own --sync looks only twice a second).
 find_window() {
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Orvanel$' 2>/dev/null |
-        head -n 1) || true
-    if [ -z "$win" ]; then
-        app_running || fail "orvanel ended before showing a window: $(head -c 300 "$E2E_WORK/app.err")"
-        fail "no window named Orvanel appeared within 20 s"
-    fi
+    poll 20 "a window named Orvanel" window_shown
+}
+
+window_shown() {
+    app_running || fail "orvanel ended before showing a window: $(head -c 300 "$E2E_WORK/app.err")"
+    win=$(xdotool search --onlyvisible --name '^Orvanel$' 2>/dev/null | head -n 1) || true
+    [ -n "$win" ]
 }
 
 # The whole start: display, window manager, orvanel, its window focused. S goes out at once:
@@ -141,7 +143,8 @@ geometry() {
 
 # has_geometry "W H X Y"; X and Y may be "*" for any position.
 has_geometry() {
-    local want=($1) got
+    local want got
+    read -r -a want <<<"$1"  # read, not an array assignment: "*" must not expand to file names
     read -r -a got <<<"$(geometry)"
     local i
     for i in 0 1 2 3; do

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Start and close as a person sees them: a window titled "Orvanel" of 800 x 600 appears showing
+# the fountain or black (never garbage), and closing it through the window manager ends orvanel
+# with status 0 and no window left. Usage: start_close.sh ORVANEL
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+[ $# -eq 1 ] || fail "usage: start_close.sh ORVANEL"
+
+start_display
+start_wm
+started=$(date +%s%N)
+start_app "$1"
+find_window
+note "window $win shown after $((($(date +%s%N) - started) / 1000000)) ms"
+
+title=$(xdotool getwindowname "$win")
+[ "$title" = Orvanel ] || fail "the window is titled \"$title\", not \"Orvanel\""
+poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+note "geometry (width height x y): $(geometry)"
+
+# No key is pressed: the camera looks along -z, so the fountain can only be on the vertical
+# centre line, below the centre; or the camera has already flown past it and the picture is
+# black. Garbage (an unset framebuffer, a stretched or broken draw) would light pixels elsewhere.
+m=$(shot start)
+note "picture (width height count cx cy left top right bottom): $m"
+read -r width height count cx cy left top right bottom <<<"$m"
+[ "$width" -eq 800 ] && [ "$height" -eq 600 ] || fail "the picture is ${width}x$height, not 800x600"
+if [ "$count" -eq 0 ]; then
+    note "the picture is black: the camera had already passed the fountain"
+else
+    check "$count <= 0.02 * $width * $height" "$count bright pixels: more than a fountain lights"
+    check "$right - $left < 200 && $bottom - $top < 200" \
+        "bright pixels spread over ${left}..$right x ${top}..$bottom: not one fountain"
+    check "$cx > $width * 0.45 && $cx < $width * 0.55" "the fountain is off the centre line (x $cx)"
+    check "$cy > $height / 2" "the fountain is above the centre (y $cy)"
+    note "the fountain is shown at ($cx, $cy), ${left}..$right x ${top}..$bottom"
+fi
+
+close_started=$(date +%s%N)
+wmctrl -c Orvanel
+wait_exit 10
+note "closed by the window manager: exit status $app_status after" \
+    "$((($(date +%s%N) - close_started) / 1000000)) ms"
+[ "$app_status" -eq 0 ] || fail "orvanel ended with status $app_status after a close request"
+[ ! -s "$E2E_WORK/app.err" ] || fail "orvanel wrote to stderr: $(cat "$E2E_WORK/app.err")"
+if xdotool search --name '^Orvanel$' >/dev/null 2>&1; then
+    fail "a window named Orvanel is still there after orvanel ended"
+fi
+note "PASS"
