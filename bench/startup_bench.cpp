@@ -1,0 +1,151 @@
+// Start-up time: runs two programs in turn, each with the first_swap shim preloaded, and
+// reports the time from just before exec to the return of each one's first glfwSwapBuffers,
+// with the CPU time the process had used by then.
+// One discarded warm-up run each, then RUNS runs each, interleaved. Run by scripts/perf.sh.
+//
+//   orvanel_startup_bench SHIM.so RUNS SUMMARY_FILE FLOOR_PROGRAM PROGRAM
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench/Timing.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;  // a program that never swaps is stopped after this
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "orvanel_startup_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// In the child: quiet output, the shim and its settings, then the clock reading and exec.
+[[noreturn]] void execTimed(const char* shim, const char* program, int writeFd) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    setenv("LD_PRELOAD", shim, 1);
+    setenv("ORVANEL_FIRST_SWAP_FD", std::to_string(writeFd).c_str(), 1);
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const long long now = static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    setenv("ORVANEL_EXEC_NS", std::to_string(now).c_str(), 1);
+    execl(program, program, static_cast<char*>(nullptr));
+    std::fprintf(stderr, "orvanel_startup_bench: cannot run %s: %s\n", program,
+                 std::strerror(errno));
+    _exit(127);
+}
+
+std::string readAll(int fd, pid_t child, const char* program) {
+    std::string text;
+    char buffer[64];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, kTimeoutMs) <= 0) {
+            kill(child, SIGKILL);
+            fail(std::string(program) + " did not swap within 60 s");
+        }
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+struct Run {
+    double wallMs;  // from exec to the end of the first swap
+    double cpuMs;   // used by all the process's threads by then
+};
+
+Run timeOneRun(const char* shim, const char* program) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        fail("cannot make a pipe");
+    const pid_t child = fork();
+    if (child < 0)
+        fail("cannot fork");
+    if (child == 0) {
+        close(fds[0]);
+        execTimed(shim, program, fds[1]);
+    }
+    close(fds[1]);
+    const std::string text = readAll(fds[0], child, program);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail(std::string(program) + " ended without reporting a first swap");
+    long long wall = 0;
+    long long cpu = 0;
+    if (std::sscanf(text.c_str(), "%lld %lld", &wall, &cpu) != 2)
+        fail(std::string(program) + " reported something unreadable: " + text);
+    return Run{wall / 1e6, cpu / 1e6};
+}
+
+void printRow(const char* label, const std::vector<Run>& runs) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (const Run& r : runs) {
+        wall.push_back(r.wallMs);
+        cpu.push_back(r.cpuMs);
+    }
+    std::printf("| %s | %s | %s |\n", label, bench::formatStats(bench::statsOf(wall), 1).c_str(),
+                bench::formatStats(bench::statsOf(cpu), 1).c_str());
+}
+
+// Same-run ratios of program to floor, wall and CPU.
+bench::Stats ratioOf(const std::vector<Run>& floor, const std::vector<Run>& program, bool cpu) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < floor.size() && i < program.size(); ++i)
+        ratios.push_back(cpu ? program[i].cpuMs / floor[i].cpuMs
+                             : program[i].wallMs / floor[i].wallMs);
+    return bench::statsOf(ratios);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: orvanel_startup_bench SHIM.so RUNS SUMMARY_FILE "
+                             "FLOOR_PROGRAM PROGRAM\n");
+        return 2;
+    }
+    const char* shim = argv[1];
+    const int runs = std::atoi(argv[2]);
+    const char* programs[2] = {argv[4], argv[5]};
+    std::vector<Run> times[2];
+    for (int run = 0; run <= runs; ++run) {
+        for (int k = 0; k < 2; ++k) {
+            const int which = (run + k) % 2;  // alternate which program goes first
+            const Run r = timeOneRun(shim, programs[which]);
+            if (run > 0)
+                times[which].push_back(r);
+        }
+    }
+    const bench::Stats wallRatio = ratioOf(times[0], times[1], false);
+    const bench::Stats cpuRatio = ratioOf(times[0], times[1], true);
+    std::printf("| Program | Exec to end of first swap, wall ms: median (min–max) "
+                "| CPU ms used by then: median (min–max) |\n|---|---|---|\n");
+    printRow("floor: GLFW, window, GLEW, one clear and swap", times[0]);
+    printRow("`orvanel`", times[1]);
+    std::printf("| `orvanel` / floor, same-run pairs | %s | %s |\n",
+                bench::formatStats(wallRatio, 3).c_str(), bench::formatStats(cpuRatio, 3).c_str());
+    std::printf("\n%d runs each, interleaved, after one discarded warm-up run each.\n", runs);
+
+    FILE* summary = std::fopen(argv[3], "w");
+    if (!summary)
+        fail("cannot write the summary file");
+    std::fprintf(summary, "startup_ratio_wall %.4f\nstartup_ratio_cpu %.4f\n", wallRatio.median,
+                 cpuRatio.median);
+    std::fclose(summary);
+    return 0;
+}
