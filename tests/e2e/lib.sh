@@ -27,7 +27,7 @@ note() {
 }
 
 # Ends what this script started, newest first. The work folder (screenshots, logs) is kept when
-# the script fails, so the pictures can be looked at.
+# the script fails, or when E2E_KEEP is set, so the pictures can be looked at.
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP
@@ -38,10 +38,10 @@ cleanup() {
             wait "$pid" 2>/dev/null || true
         fi
     done
-    if [ "$status" -eq 0 ]; then
+    if [ "$status" -eq 0 ] && [ -z "${E2E_KEEP:-}" ]; then
         rm -rf "$E2E_WORK"
     else
-        echo "$E2E_NAME: screenshots and logs kept in $E2E_WORK" >&2
+        echo "$E2E_NAME: screenshots (grey PGM) and logs kept in $E2E_WORK" >&2
     fi
     exit "$status"
 }
@@ -160,22 +160,41 @@ shot() {
     "$PYTHON" "$E2E_DIR/measure.py" "$file"
 }
 
-# settled NAME: shoots until two pictures in a row put the fountain's centre within 3 pixels
-# of each other (the particles move every frame, the picture as a whole must not); prints the
-# last measurement. Fails after 20 s.
+# settled NAME [CONDITION]: shoots until two pictures in a row put the fountain's centre within
+# 3 pixels of each other (the particles move every frame, the fountain as a whole must not) and
+# the second meets CONDITION (see meets; by default, something bright is shown). Prints that
+# measurement. Fails after 20 s.
 settled() {
-    local name=$1 previous current deadline=$((SECONDS + 20)) n=0
+    local name=$1 condition=${2:-count > 0} previous current deadline=$((SECONDS + 20)) n=0
     previous=$(shot "$name-$n")
     while :; do
         n=$((n + 1))
         current=$(shot "$name-$n")
-        if same_place "$previous" "$current" 3; then
+        if same_place "$previous" "$current" 3 && meets "$current" "$condition"; then
             echo "$current"
             return
         fi
-        [ "$SECONDS" -lt "$deadline" ] || fail "the picture did not settle within 20 s ($name)"
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "the picture did not settle with $condition within 20 s ($name: $current)"
         previous=$current
     done
+}
+
+# meets "MEASUREMENT" CONDITION: CONDITION is an awk expression over the measurement's fields
+# width, height, count, cx, cy, left, top, right and bottom.
+meets() {
+    awk -v m="$1" 'BEGIN { split(m, f, " ");
+        width = f[1]; height = f[2]; count = f[3]; cx = f[4]; cy = f[5];
+        left = f[6]; top = f[7]; right = f[8]; bottom = f[9];
+        exit !('"$2"') }'
+}
+
+# offsets "MEASUREMENT": the fountain's centre relative to the picture's centre, in units of the
+# picture's height, "x y" (x to the right, y downwards). With a fixed vertical field of view these
+# stay the same whatever the window's size and shape, as long as nothing is stretched.
+offsets() {
+    awk -v m="$1" 'BEGIN { split(m, f, " ");
+        printf "%.4f %.4f\n", (f[4] - (f[1] - 1) / 2) / f[2], (f[5] - (f[2] - 1) / 2) / f[2] }'
 }
 
 # same_place "MEASUREMENT" "MEASUREMENT" PIXELS: both show bright pixels, with centres within
