@@ -180,6 +180,34 @@ settled() {
     done
 }
 
+# shot_until NAME CONDITION: shoots until a picture meets CONDITION (see meets), moving or not;
+# prints its measurement. Fails after 20 s.
+shot_until() {
+    local name=$1 condition=$2 current deadline=$((SECONDS + 20)) n=0
+    while :; do
+        current=$(shot "$name-$n")
+        if meets "$current" "$condition"; then
+            echo "$current"
+            return
+        fi
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "no picture with $condition within 20 s ($name: $current)"
+        n=$((n + 1))
+    done
+}
+
+# new_frame NAME "MEASUREMENT": shoots until the picture differs from MEASUREMENT, which shows
+# that orvanel has drawn (and so has read its events) since. Fails after 20 s.
+new_frame() {
+    local name=$1 old=$2 current deadline=$((SECONDS + 20)) n=0
+    while :; do
+        current=$(shot "$name-$n")
+        [ "$current" = "$old" ] || return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "orvanel drew nothing new within 20 s ($name)"
+        n=$((n + 1))
+    done
+}
+
 # meets "MEASUREMENT" CONDITION: CONDITION is an awk expression over the measurement's fields
 # width, height, count, cx, cy, left, top, right and bottom.
 meets() {
