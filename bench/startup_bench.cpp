@@ -1,14 +1,18 @@
 // Start-up time: runs two programs in turn, each with the first_swap shim preloaded, and
 // reports the time from just before exec to the return of each one's first glfwSwapBuffers,
 // with the CPU time the process had used by then.
-// One discarded warm-up run each, then RUNS runs each, interleaved. Run by scripts/perf.sh.
+// One discarded warm-up run each, then RUNS runs each, interleaved. Then RUNS runs of
+// STEPS_PROGRAM (startup_steps.cpp), whose per-step CPU times it reports as medians. Run by
+// scripts/perf.sh.
 //
-//   orvanel_startup_bench SHIM.so RUNS SUMMARY_FILE FLOOR_PROGRAM PROGRAM
+//   orvanel_startup_bench SHIM.so RUNS SUMMARY_FILE FLOOR_PROGRAM PROGRAM STEPS_PROGRAM
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,54 @@ constexpr int kTimeoutMs = 60000;  // a program that never swaps is stopped afte
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "orvanel_startup_bench: %s\n", what.c_str());
     std::exit(1);
+}
+
+// Runs `program` with its standard output into a pipe and returns what it wrote.
+std::string outputOf(const char* program) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        fail("cannot make a pipe");
+    const pid_t child = fork();
+    if (child < 0)
+        fail("cannot fork");
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail(std::string(program) + " failed");
+    return text;
+}
+
+// Medians over `runs` runs of each "CPU_MS LABEL" line, in the order the program printed them.
+void printSteps(const char* program, int runs) {
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> values;
+    for (int run = 0; run < runs; ++run) {
+        std::istringstream lines(outputOf(program));
+        double ms = 0.0;
+        std::string label;
+        while (lines >> ms && std::getline(lines, label)) {
+            if (values[label].empty())
+                order.push_back(label);
+            values[label].push_back(ms);
+        }
+    }
+    std::printf("\n| Step of the program's start-up | CPU ms: median (min–max) |\n|---|---|\n");
+    for (const std::string& label : order)
+        std::printf("|%s | %s |\n", label.c_str(),
+                    bench::formatStats(bench::statsOf(values[label]), 1).c_str());
 }
 
 // In the child: quiet output, the shim and its settings, then the clock reading and exec.
@@ -114,9 +166,9 @@ bench::Stats ratioOf(const std::vector<Run>& floor, const std::vector<Run>& prog
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
+    if (argc != 7) {
         std::fprintf(stderr, "usage: orvanel_startup_bench SHIM.so RUNS SUMMARY_FILE "
-                             "FLOOR_PROGRAM PROGRAM\n");
+                             "FLOOR_PROGRAM PROGRAM STEPS_PROGRAM\n");
         return 2;
     }
     const char* shim = argv[1];
@@ -140,6 +192,7 @@ int main(int argc, char** argv) {
     std::printf("| `orvanel` / floor, same-run pairs | %s | %s |\n",
                 bench::formatStats(wallRatio, 3).c_str(), bench::formatStats(cpuRatio, 3).c_str());
     std::printf("\n%d runs each, interleaved, after one discarded warm-up run each.\n", runs);
+    printSteps(argv[6], runs);
 
     FILE* summary = std::fopen(argv[3], "w");
     if (!summary)

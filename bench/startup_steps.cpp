@@ -1,0 +1,64 @@
+// Where the start-up time goes: the same steps as the program's start and first frame (GLFW,
+// window and context, GLEW, Scene::init, the first frame), each timed in process CPU time, then
+// one more frame for comparison. Run several times by startup_bench.cpp, which takes medians.
+// Prints one "CPU_MS LABEL" line per step.
+#include <cstdio>
+#include <ctime>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include "render/Scene.h"
+
+namespace {
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+double last = 0.0;
+
+// The CPU time since the previous step, under the step's name.
+void step(const char* label) {
+    const double now = cpuMs();
+    std::printf("%.3f %s\n", now - last, label);
+    last = now;
+}
+
+void frame(Scene& scene, GLFWwindow* window) {
+    scene.update();
+    scene.render();
+    glfwSwapBuffers(window);
+}
+
+}  // namespace
+
+int main() {
+    step("loading the executable and its libraries, up to main");
+    if (!glfwInit())
+        return 1;
+    step("glfwInit");
+    GLFWwindow* window = glfwCreateWindow(800, 600, "Orvanel", nullptr, nullptr);
+    if (!window)
+        return 1;
+    glfwMakeContextCurrent(window);
+    step("window and GL context");
+    if (glewInit() != GLEW_OK)
+        return 1;
+    step("GLEW");
+    Scene scene;
+    scene.init(800, 600);
+    if (!scene.particles)
+        return 1;
+    step("`Scene::init`: shaders compiled and linked, particle buffers, sprite decoded");
+    frame(scene, window);
+    step("first frame: update, render, swap");
+    frame(scene, window);
+    step("second frame, for comparison");
+    scene.release();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return 0;
+}
