@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts in this folder (sourced, not run): a private Xvfb and openbox,
 # starting orvanel and finding its window, polling with a time bound, screenshots measured by
 # measure.py, and cleanup of everything started here on every exit path.
+# shellcheck shell=bash
 set -euo pipefail
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -60,11 +61,14 @@ poll() {
     done
 }
 
-# A fresh X server at 1920x1080x24 on a display number it picks itself.
+# A fresh X server at 1920x1080x24 on a display number it picks itself. -noreset: by default the
+# server resets when its last client leaves, and a client connecting during the reset is refused
+# (the readiness probe below is such a last client).
 start_display() {
     local fd
     exec {fd}>"$E2E_WORK/display"
-    Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp -noreset \
+        >"$E2E_WORK/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec {fd}>&-
     poll 10 "Xvfb to report its display number" test -s "$E2E_WORK/display"
@@ -79,6 +83,8 @@ xdpyinfo_quiet() {
 }
 
 wm_running() {
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server on $DISPLAY has gone: $(head -c 300 "$E2E_WORK/xvfb.log")"
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(head -c 300 "$E2E_WORK/openbox.log")"
     wmctrl -m >/dev/null 2>&1
 }
 
@@ -125,7 +131,8 @@ start_and_stop_drift() {
 # wait_exit SECONDS: waits for orvanel to end and sets app_status to its exit status.
 wait_exit() {
     poll "$1" "orvanel to exit" not_running
-    app_status=0
+    app_status=0  # read by the scripts
+    # shellcheck disable=SC2034
     wait "$app_pid" || app_status=$?
     app_pid=""
 }
@@ -136,6 +143,7 @@ not_running() {
 
 # geometry: prints "WIDTH HEIGHT X Y" of the window as xdotool sees it.
 geometry() {
+    # shellcheck disable=SC2034  # set by the eval; only four are printed
     local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$win")"
     echo "$WIDTH $HEIGHT $X $Y"

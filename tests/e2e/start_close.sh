@@ -24,7 +24,9 @@ note "geometry (width height x y): $(geometry)"
 m=$(shot start)
 note "picture (width height count cx cy left top right bottom): $m"
 read -r width height count cx cy left top right bottom <<<"$m"
-[ "$width" -eq 800 ] && [ "$height" -eq 600 ] || fail "the picture is ${width}x$height, not 800x600"
+if [ "$width" -ne 800 ] || [ "$height" -ne 600 ]; then
+    fail "the picture is ${width}x$height, not 800x600"
+fi
 if [ "$count" -eq 0 ]; then
     note "the picture is black: the camera had already passed the fountain"
 else
