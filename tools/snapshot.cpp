@@ -5,8 +5,14 @@
 //   orvanel_snapshot OUTPUT.png [FRAMES]            the frame after FRAMES frames (default 240)
 //   orvanel_snapshot PREFIX FRAMES EVERY COUNT      COUNT frames, EVERY frames apart, after
 //                                                   FRAMES warm-up frames: PREFIX-000.png, ...
+//
+// Either form may start with --keys "K*90 P*150 ...": camera keys pressed before the first
+// frame, each NAME or NAME*TIMES, where NAME is a letter, UP, DOWN, LEFT, RIGHT, [ , ] or -.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +40,43 @@ bool saveFrame(const std::string& path) {
     return saved;
 }
 
+// GLFW's key code for a NAME of --keys, or GLFW_KEY_UNKNOWN.
+int keyNamed(const std::string& name) {
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
+        return GLFW_KEY_A + (std::toupper(static_cast<unsigned char>(name[0])) - 'A');
+    const struct {
+        const char* name;
+        int key;
+    } named[] = {{"UP", GLFW_KEY_UP},          {"DOWN", GLFW_KEY_DOWN},
+                 {"LEFT", GLFW_KEY_LEFT},      {"RIGHT", GLFW_KEY_RIGHT},
+                 {"[", GLFW_KEY_LEFT_BRACKET}, {"]", GLFW_KEY_RIGHT_BRACKET},
+                 {"-", GLFW_KEY_MINUS}};
+    for (const auto& n : named) {
+        if (name == n.name)
+            return n.key;
+    }
+    return GLFW_KEY_UNKNOWN;
+}
+
+// Presses each key of the list as the window's key handler would pass it on. False, with a
+// message, at the first token that names no key.
+bool pressKeys(Scene& scene, const std::string& list) {
+    std::istringstream tokens(list);
+    std::string token;
+    while (tokens >> token) {
+        const std::size_t star = token.find('*');
+        const int key = keyNamed(token.substr(0, star));
+        const int times = star == std::string::npos ? 1 : std::atoi(token.c_str() + star + 1);
+        if (key == GLFW_KEY_UNKNOWN || times < 1) {
+            std::fprintf(stderr, "orvanel_snapshot: not a key: %s\n", token.c_str());
+            return false;
+        }
+        for (int i = 0; i < times; ++i)
+            scene.handleKey(key);
+    }
+    return true;
+}
+
 void frame(Scene& scene, GLFWwindow* window) {
     scene.update();
     scene.render();
@@ -43,9 +86,15 @@ void frame(Scene& scene, GLFWwindow* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string keys;
+    if (argc >= 3 && std::strcmp(argv[1], "--keys") == 0) {
+        keys = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 2 && argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: orvanel_snapshot OUTPUT.png [FRAMES]\n"
-                             "       orvanel_snapshot PREFIX FRAMES EVERY COUNT\n");
+        std::fprintf(stderr, "usage: orvanel_snapshot [--keys KEYS] OUTPUT.png [FRAMES]\n"
+                             "       orvanel_snapshot [--keys KEYS] PREFIX FRAMES EVERY COUNT\n");
         return 2;
     }
     const std::string output = argv[1];
@@ -70,7 +119,7 @@ int main(int argc, char** argv) {
 
     Scene scene;
     scene.init(kWidth, kHeight);
-    bool ok = scene.particles != nullptr;
+    bool ok = scene.particles != nullptr && pressKeys(scene, keys);
     for (int i = 0; ok && i < warmUp; ++i)
         frame(scene, window);
     if (ok && argc < 5)
