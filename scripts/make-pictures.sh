@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Makes the README's pictures of the fountain from the real Scene under Xvfb, one tick per frame
+# as a 60 Hz display would show it: docs/fountain.png, a still of the whole 800 x 600 window, and
+# docs/fountain.gif, a seamless loop. Builds orvanel_snapshot into build-perf/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+build=build-perf
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target orvanel_snapshot
+
+frames="$(mktemp -d)"
+trap 'rm -rf "$frames"' EXIT
+mkdir -p docs
+
+# Stop the drift, turn left, step right (now towards the fountain) to 6.5 units from it, turn
+# back, and step down to just below its middle: the fountain fills the middle of the window.
+keys="S K*90 P*235 L*90 A*42"
+# Particles join for 3 s and all live 1.2 s, so from tick 180 on the picture repeats every 72
+# ticks (1.2 s): 24 frames 3 ticks apart, at 5/100 s each, loop without a seam in real time.
+warm_up=300
+snapshot() { xvfb-run -a -s "-screen 0 1920x1080x24" "$build/orvanel_snapshot" --keys "$keys" "$@"; }
+
+echo "make-pictures: still"
+snapshot docs/fountain.png "$warm_up" \
+    || { echo "make-pictures: orvanel_snapshot failed on the still" >&2; exit 1; }
+
+echo "make-pictures: 24 frames for the loop"
+snapshot "$frames/frame" "$warm_up" 3 24 \
+    || { echo "make-pictures: orvanel_snapshot failed on the frames" >&2; exit 1; }
+[ -f "$frames/frame-023.png" ] || { echo "make-pictures: frames missing in $frames" >&2; exit 1; }
+
+# Only the part of the window the fountain covers, at full resolution.
+convert -delay 5 -loop 0 "$frames"/frame-0*.png -crop 400x360+200+110 +repage \
+    -layers Optimize docs/fountain.gif \
+    || { echo "make-pictures: ImageMagick convert could not assemble the GIF" >&2; exit 1; }
+
+echo "make-pictures: wrote docs/fountain.png ($(du -k docs/fountain.png | cut -f1) KB)" \
+     "and docs/fountain.gif ($(du -k docs/fountain.gif | cut -f1) KB)"
