@@ -224,6 +224,11 @@ void scalingRow(Scene& scene, GLint count, int width, const Settings& settings) 
 void scaling(Scene& scene, const Settings& settings) {
     const int sizes[2][2] = {{800, 600}, {1920, 1080}};
     const GLint counts[] = {1000, 4000, 16000, 64000, 256000};
+    std::printf("\n## Frame time against the particle count\n\nD and M only, in the same "
+                "process and context: blocks of at least %.1f s, %d rounds after a discarded "
+                "warm-up round, for each count and window size. Medians (min–max) per frame; "
+                "the ratios pair blocks of the same round.\n",
+                settings.blockSeconds, settings.rounds);
     for (const auto& size : sizes) {
         setWindowSize(scene, size[0], size[1]);
         std::printf("\n**%d × %d**\n\n| Particles | D wall ms | M wall ms | D/M wall "
