@@ -5,7 +5,10 @@
 # nothing. Usage: keys.sh ORVANEL
 #
 # The fountain is a small bright patch; measure.py gives its centre (cx, cy) and bounding box in
-# the window's picture. One degree of turn moves it about 19 pixels in an 800x600 window.
+# the window's picture. One degree of turn moves it about 19 pixels in an 800x600 window. Its
+# height (and so its top edge and centre, by a few pixels) changes with the frame rate, since
+# particles move once per drawn frame: "unchanged" means the base and sides within 3 pixels
+# and the centre within 4.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 1 ] || fail "usage: keys.sh ORVANEL"
@@ -32,7 +35,7 @@ second=$(settled stopped-later)
 note "after S: $first; 1.5 s later: $second"
 check "($(delta "$first" "$second" bottom))^2 <= 4" \
     "after S the fountain's base moved from $(field "$first" bottom) to $(field "$second" bottom)"
-same_place "$first" "$second" 2 || fail "after S the fountain moved: $first, then $second"
+same_place "$first" "$second" 4 || fail "after S the fountain moved: $first, then $second"
 
 # --- K turns left, so the picture slides right; L turns right, the picture slides left.
 cx0=$(field "$second" cx)
@@ -83,8 +86,8 @@ xdotool click 4 click 5
 new_frame mouse-drawn "$(shot mouse-now)"
 after=$(settled mouse-after)
 note "before the mouse: $before; after: $after"
-same_place "$before" "$after" 2 || fail "the mouse moved the fountain: $before, then $after"
-for edge in left top right bottom; do
+same_place "$before" "$after" 4 || fail "the mouse moved the fountain: $before, then $after"
+for edge in left right bottom; do
     check "($(delta "$before" "$after" $edge))^2 <= 9" \
         "the mouse changed the fountain's $edge edge: $before, then $after"
 done
