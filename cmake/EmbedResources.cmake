@@ -4,12 +4,18 @@
 #
 # writes <target>_resources.cpp with the table that readResource searches (render/Resource.h)
 # and regenerates it whenever one of the files changes. Run as a script (cmake -P) it does the
-# generation itself; that half is at the bottom.
+# generation itself; that half is at the bottom. On Windows the executable's own resources
+# serve instead: the function adds resources/orvanel.rc.
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
     set(ORVANEL_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_FILE}" CACHE INTERNAL "")
 
     function(orvanel_embed_resources target)
+        if(WIN32)
+            # resources/orvanel.rc lists the same three resources; keep the two in step.
+            target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/resources/orvanel.rc)
+            return()
+        endif()
         set(entries ${ARGN})
         list(LENGTH entries n)
         math(EXPR remainder "${n} % 3")

@@ -75,22 +75,18 @@ void ParticleSystem::init() {
     std::unique_ptr<float[]> positions(new float[3 * n]);
     std::unique_ptr<float[]> startTimes(new float[n]);
 
-    // Each particle leaves the origin within 30 degrees of +y, at any azimuth, at 1.25 to 1.5
-    // units per second. Every step is a float operation in this order, with sinf and cosf.
     PortableRandom random;
     for (std::size_t i = 0; i < n; ++i) {
-        const float r1 = static_cast<float>(random());
-        const float r2 = static_cast<float>(random());
-        const float r3 = static_cast<float>(random());
-        const float theta = ((r1 / 32767.0f) * kConeDegrees) * kDegreesToRadians;
-        const float phi = ((r2 / 32767.0f) * 360.0f) * kDegreesToRadians;
-        const float v = ((r3 / 32767.0f) * kSpeedRange) + kMinSpeed;
+        const int r1 = random();  // three draws per particle, in this order
+        const int r2 = random();
+        const int r3 = random();
+        const glm::vec3 velocity = initialVelocity(r1, r2, r3);
         positions[3 * i + 0] = 0.0f;
         positions[3 * i + 1] = 0.0f;
         positions[3 * i + 2] = 0.0f;
-        velocities[3 * i + 0] = (std::cos(phi) * std::sin(theta)) * v;
-        velocities[3 * i + 1] = std::cos(theta) * v;
-        velocities[3 * i + 2] = (std::sin(phi) * std::sin(theta)) * v;
+        velocities[3 * i + 0] = velocity.x;
+        velocities[3 * i + 1] = velocity.y;
+        velocities[3 * i + 2] = velocity.z;
     }
 
     // Accumulated in float, never i * step: the schedule is exactly these sums.
@@ -140,11 +136,19 @@ void ParticleSystem::init() {
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
 }
 
+// A particle leaves the origin within 30 degrees of +y (theta, spread evenly, so directions
+// crowd towards the axis), at any azimuth phi, at 1.25 to 1.5 units per second. Every step is a
+// float operation in this order, with sinf and cosf, so the fountain is the same everywhere.
+glm::vec3 ParticleSystem::initialVelocity(int r1, int r2, int r3) {
+    const float theta = ((static_cast<float>(r1) / 32767.0f) * kConeDegrees) * kDegreesToRadians;
+    const float phi = ((static_cast<float>(r2) / 32767.0f) * 360.0f) * kDegreesToRadians;
+    const float v = ((static_cast<float>(r3) / 32767.0f) * kSpeedRange) + kMinSpeed;
+    return glm::vec3((std::cos(phi) * std::sin(theta)) * v, std::cos(theta) * v,
+                     (std::sin(phi) * std::sin(theta)) * v);
+}
+
 // The caller has made `program` current: subroutine choices and uniforms go to it.
 void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, glm::mat4 view) {
-    if (time >= kClockRebaseAt)
-        rebaseClock();  // about every 34 minutes; ordinary frames only compare
-
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_POINT_SPRITE);
 

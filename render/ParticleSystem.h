@@ -10,9 +10,10 @@ class ShaderProgram;
 
 class ParticleSystem {
   public:
-    // Once the clock reaches kClockRebaseAt, it and every start time drop by kClockRebasePeriod.
-    // Ages are differences, so they stay exactly as they were, and the float clock never grows
-    // so large that a tick of 0.0166666 s is rounded away (past 2^19 s it would not advance).
+    // Once the clock reaches kClockRebaseAt (after about 68 minutes), it and every start time
+    // drop by kClockRebasePeriod. Ages are differences, so they stay exactly as they were, and
+    // the float clock never grows so large that its ticks are rounded: past 2^18 s a tick of
+    // 0.0166666 s would count as 0.03125, past 2^19 s it would not advance at all.
     static constexpr float kClockRebaseAt = 4096.0f;
     static constexpr float kClockRebasePeriod = 2048.0f;
 
@@ -34,6 +35,7 @@ class ParticleSystem {
     ParticleSystem& operator=(const ParticleSystem&) = delete;
 
     void init();
+    static glm::vec3 initialVelocity(int r1, int r2, int r3);  // from three draws of 0..32767
     void loadSpriteTexture();
     void render(const ShaderProgram& program, glm::mat4 projection, glm::mat4 view);
     void rebaseClock();

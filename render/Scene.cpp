@@ -73,6 +73,8 @@ glm::mat4 Scene::projectionFor(int width, int height) {
 
 void Scene::update() {
     particles->time = particles->time + kTick;
+    if (particles->time >= ParticleSystem::kClockRebaseAt)
+        particles->rebaseClock();  // once every 2048 s; other ticks only compare
     camera->advance();
 }
 

@@ -11,9 +11,11 @@ namespace {
 GLFWwindow* sharedWindow = nullptr;
 std::vector<std::string> errors;
 
-void GLAPIENTRY recordMessage(GLenum /*source*/, GLenum type, GLuint /*id*/, GLenum severity,
+// A failed compile is an outcome the program reports itself, not a misuse of GL: the compiler's
+// messages are left out.
+void GLAPIENTRY recordMessage(GLenum source, GLenum type, GLuint /*id*/, GLenum /*severity*/,
                               GLsizei length, const GLchar* message, const void* /*user*/) {
-    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)
+    if (type == GL_DEBUG_TYPE_ERROR && source != GL_DEBUG_SOURCE_SHADER_COMPILER)
         errors.emplace_back(message, static_cast<std::size_t>(length));
 }
 

@@ -1,0 +1,203 @@
+// The particle clock over days of running. A 32-bit clock that only grows loses its ticks:
+// past 2^18 s a tick counts double, past 2^19 s it stops. The clock and every start time are
+// therefore moved back by a whole period at once, which keeps every age bit for bit.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "camera/FlyCamera.h"
+#include "render/ParticleSystem.h"
+#include "render/Scene.h"
+#include "tests/support/GLContext.h"
+
+namespace {
+
+constexpr float kTick = 0.0166666f;  // 0x3C888865
+
+std::vector<float> readFloats(GLuint buffer, std::size_t count) {
+    std::vector<float> values(count);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(float), values.data());
+    return values;
+}
+
+void writeFloats(GLuint buffer, const std::vector<float>& values) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, values.size() * sizeof(float), values.data());
+}
+
+std::vector<glm::vec3> readPositions(const ParticleSystem& ps) {
+    std::vector<glm::vec3> values(static_cast<std::size_t>(ps.particleCount));
+    glBindBuffer(GL_ARRAY_BUFFER, ps.positionBuffers[1 - ps.drawIndex]);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, values.size() * sizeof(glm::vec3), values.data());
+    return values;
+}
+
+// What the fountain looks like over one lifetime cycle of frames. The number of particles in
+// flight at each age swings with the clock's phase in the 1.2 s cycle, so single frames at two
+// different clocks are not comparable; whole cycles are.
+struct FountainStats {
+    int alive = 0;  // emitted and not older than a lifetime, summed over the cycle
+    float meanHeight = 0.0f, highest = 0.0f, widest = 0.0f;
+};
+
+class ClockRebaseGLTest : public GLTest {
+  protected:
+    Scene scene;
+
+    void SetUp() override {
+        GLTest::SetUp();
+        scene.init(800, 600);
+        scene.camera->speed = 0.0f;
+        // Only the captured state matters here: one pixel keeps the sprites from costing time.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    }
+    void TearDown() override {
+        glDisable(GL_SCISSOR_TEST);
+        scene.release();
+        GLTest::TearDown();
+    }
+
+    void frames(int count) {
+        for (int f = 0; f < count; ++f) {
+            scene.update();
+            scene.render();
+            glfwSwapBuffers(glcontext::window());  // as the loop does: the driver works it off
+        }
+    }
+
+    // 72 frames at one tick each: one lifetime.
+    FountainStats cycleStats() {
+        const ParticleSystem& ps = *scene.particles;
+        FountainStats s;
+        double heights = 0.0;
+        std::size_t samples = 0;
+        for (int f = 0; f < 72; ++f) {
+            frames(1);
+            const std::vector<glm::vec3> positions = readPositions(ps);
+            const std::vector<float> startTimes =
+                readFloats(ps.startTimeBuffers[1 - ps.drawIndex], positions.size());
+            for (std::size_t i = 0; i < positions.size(); ++i) {
+                const float age = ps.time - startTimes[i];
+                if (age >= 0.0f && age <= 1.2f)
+                    ++s.alive;
+                heights += positions[i].y;
+                s.highest = std::max(s.highest, positions[i].y);
+                s.widest = std::max(s.widest, std::hypot(positions[i].x, positions[i].z));
+            }
+            samples += positions.size();
+        }
+        s.meanHeight = static_cast<float>(heights / samples);
+        return s;
+    }
+
+    // Moves the running fountain's clock and schedule forward by `seconds`, as if it had been
+    // running that much longer.
+    void shiftClock(float seconds) {
+        ParticleSystem& ps = *scene.particles;
+        std::vector<float> startTimes =
+            readFloats(ps.startTimeBuffers[1 - ps.drawIndex], ps.particleCount);
+        for (float& s : startTimes)
+            s = s + seconds;
+        writeFloats(ps.startTimeBuffers[1 - ps.drawIndex], startTimes);
+        ps.time = ps.time + seconds;
+    }
+};
+
+}  // namespace
+
+// The fault the rebase mends, kept here so the reason stays in code.
+TEST(ClockTest, AnEverGrowingFloatClockLosesItsTicks) {
+    const float day3 = 262144.0f;                // 2^18 s
+    EXPECT_EQ(0.03125f, (day3 + kTick) - day3);  // a tick counts almost double
+    const float day6 = 524288.0f;                // 2^19 s, about 6.1 days
+    EXPECT_EQ(day6, day6 + kTick);  // the clock stops: no particle is ever recycled again
+    // Below the rebase threshold a tick keeps within one percent of its length.
+    const float late = ParticleSystem::kClockRebaseAt - 1.0f;
+    EXPECT_NEAR(kTick, (late + kTick) - late, 0.01f * kTick);
+}
+
+TEST_F(ClockRebaseGLTest, NothingChangesBeforeTheThreshold) {
+    frames(5);
+    ParticleSystem& ps = *scene.particles;
+    ps.time = std::nextafter(ParticleSystem::kClockRebaseAt - kTick, 0.0f);
+    const std::vector<float> before = readFloats(ps.startTimeBuffers[1 - ps.drawIndex], 4000);
+    const float time = ps.time;
+    scene.update();
+    EXPECT_EQ(time + kTick, ps.time);
+    EXPECT_LT(ps.time, ParticleSystem::kClockRebaseAt);
+    EXPECT_EQ(before, readFloats(ps.startTimeBuffers[1 - ps.drawIndex], 4000));
+}
+
+// Ages are what the shaders see. Rebasing keeps every one of them bit for bit.
+TEST_F(ClockRebaseGLTest, RebaseKeepsEveryAgeBitForBit) {
+    frames(240);  // a full fountain: every particle in flight
+    ParticleSystem& ps = *scene.particles;
+    shiftClock(ParticleSystem::kClockRebaseAt - 1.0f - ps.time);
+    frames(30);  // the fountain running with its schedule in the 4000s
+
+    while (ps.time + kTick < ParticleSystem::kClockRebaseAt)
+        frames(1);
+    const std::vector<float> startsBefore = readFloats(ps.startTimeBuffers[1 - ps.drawIndex], 4000);
+    const float nextTime = ps.time + kTick;  // the clock the next tick would give, unrebased
+
+    scene.update();  // reaches the threshold
+
+    EXPECT_EQ(nextTime - ParticleSystem::kClockRebasePeriod, ps.time);
+    const std::vector<float> startsAfter = readFloats(ps.startTimeBuffers[1 - ps.drawIndex], 4000);
+    for (std::size_t i = 0; i < startsBefore.size(); ++i) {
+        const float ageBefore = nextTime - startsBefore[i];
+        const float ageAfter = ps.time - startsAfter[i];
+        std::uint32_t a, b;
+        std::memcpy(&a, &ageBefore, 4);
+        std::memcpy(&b, &ageAfter, 4);
+        ASSERT_EQ(a, b) << "particle " << i;
+    }
+}
+
+// Ten simulated days, four hundred rebases: the fountain is the one it was once it had built
+// up (after its first three seconds the fountain only repeats its cycle). Between two threshold
+// crossings the clock and the schedule are moved forward together to just below the threshold,
+// which stands for the 34 minutes of running in between (at one tick per frame the whole state is a
+// function of the ages, which repeat with the schedule); each crossing runs real frames through the
+// real rebase.
+TEST_F(ClockRebaseGLTest, TenDaysLaterTheFountainLooksTheSame) {
+    frames(240);  // four seconds: every particle in flight
+    const FountainStats early = cycleStats();
+
+    ParticleSystem& ps = *scene.particles;
+    const double tenDays = 10.0 * 24 * 3600;
+    double simulated = ps.time;
+    int rebases = 0;
+    while (simulated < tenDays) {
+        const float shift = (ParticleSystem::kClockRebaseAt - 0.5f * kTick) - ps.time;
+        shiftClock(shift);
+        simulated += shift;
+        const float before = ps.time;
+        frames(2);
+        ASSERT_LT(ps.time, before) << "the clock was not moved back at the threshold";
+        simulated += 2 * kTick;
+        ++rebases;
+    }
+    frames(72);
+    const FountainStats late = cycleStats();
+
+    EXPECT_GT(rebases, 400);
+    EXPECT_LT(ps.time, ParticleSystem::kClockRebaseAt);
+    const float time = ps.time;
+    scene.update();
+    EXPECT_NEAR(kTick, ps.time - time, 0.01f * kTick);  // the clock still ticks true
+    // The schedule's phases pick up a few ulps of rounding in the moves: 1 % either way.
+    EXPECT_NEAR(early.alive, late.alive, 0.01 * early.alive);
+    EXPECT_NEAR(early.meanHeight, late.meanHeight, 0.01f * early.meanHeight);
+    EXPECT_NEAR(early.highest, late.highest, 0.02f);
+    EXPECT_NEAR(early.widest, late.widest, 0.02f);
+    std::printf("fountain after 4 s: %d alive per cycle, mean height %.3f, highest %.3f, "
+                "widest %.3f\nafter 10 days (%d rebases): %d alive per cycle, mean height %.3f, "
+                "highest %.3f, widest %.3f\n",
+                early.alive, early.meanHeight, early.highest, early.widest, rebases, late.alive,
+                late.meanHeight, late.highest, late.widest);
+}

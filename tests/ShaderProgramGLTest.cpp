@@ -1,0 +1,264 @@
+// The shader program on a real context: the embedded sources compile and link with the three
+// captured outputs and expose the whole interface by name; compile and link failures print the
+// driver's logs on standard output, byte for byte and in order, and only the link decides.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/Resource.h"
+#include "render/ShaderProgram.h"
+#include "tests/support/GLContext.h"
+
+namespace {
+
+const char* const kVaryings[3] = {"Position", "Velocity", "StartTime"};
+
+const char kBrokenVertex[] = "#version 400\r\nvoid main() { gl_Position = undefinedThing; }";
+const char kBrokenFragment[] = "#version 400\r\nout vec4 C;\r\nvoid main() { C = nope; }";
+
+std::string shipped(unsigned short id) {
+    const ResourceBytes r = readResource("SHADER", id);
+    return std::string(reinterpret_cast<const char*>(r.bytes), r.length);
+}
+
+// The driver's own log for compiling `source` as `type`: what the program must print verbatim.
+std::string compileLog(GLenum type, const std::string& source) {
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    glDeleteShader(shader);
+    return log.c_str();
+}
+
+std::string linkLogOf(GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length), '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    return log.c_str();
+}
+
+std::vector<GLuint> attached(GLuint program) {
+    GLuint shaders[8];
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 8, &count, shaders);
+    return std::vector<GLuint>(shaders, shaders + count);
+}
+
+// Builds a program the way Scene::init does: construct, declare the varyings, link.
+void build(ShaderProgram& program) {
+    glTransformFeedbackVaryings(program.id, 3, kVaryings, GL_SEPARATE_ATTRIBS);
+    program.link();
+}
+
+class ShaderProgramGLTest : public GLTest {
+  protected:
+    void TearDown() override {
+        useResourceTable(nullptr, 0);
+        GLTest::TearDown();
+    }
+
+    // Serves `vertex` and `fragment` as "SHADER" 101 and 102 instead of the shipped sources.
+    void serve(const std::string& vertex, const std::string& fragment) {
+        vertexSource = vertex;
+        fragmentSource = fragment;
+        table[0] = {"SHADER", 101, reinterpret_cast<const unsigned char*>(vertexSource.data()),
+                    vertexSource.size()};
+        table[1] = {"SHADER", 102, reinterpret_cast<const unsigned char*>(fragmentSource.data()),
+                    fragmentSource.size()};
+        useResourceTable(table, 2);
+    }
+
+    std::string vertexSource, fragmentSource;
+    EmbeddedResource table[2];
+};
+
+}  // namespace
+
+TEST_F(ShaderProgramGLTest, ShippedSourcesLinkWithTheWholeInterface) {
+    testing::internal::CaptureStdout();
+    ShaderProgram program;
+    build(program);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());  // success prints nothing
+    ASSERT_TRUE(program.linked);
+    EXPECT_NE(kNoShader, program.shaderSlots[0]);
+    EXPECT_NE(kNoShader, program.shaderSlots[1]);
+    for (int slot = 2; slot < 5; ++slot)
+        EXPECT_EQ(kNoShader, program.shaderSlots[slot]);
+    EXPECT_EQ(2u, attached(program.id).size());
+
+    GLint value = 0;
+    glGetProgramiv(program.id, GL_TRANSFORM_FEEDBACK_VARYINGS, &value);
+    EXPECT_EQ(3, value);
+    glGetProgramiv(program.id, GL_TRANSFORM_FEEDBACK_BUFFER_MODE, &value);
+    EXPECT_EQ(GL_SEPARATE_ATTRIBS, value);
+    const GLenum types[3] = {GL_FLOAT_VEC3, GL_FLOAT_VEC3, GL_FLOAT};
+    for (GLuint i = 0; i < 3; ++i) {
+        char name[32];
+        GLsizei size = 0;
+        GLenum type = 0;
+        glGetTransformFeedbackVarying(program.id, i, sizeof name, nullptr, &size, &type, name);
+        EXPECT_STREQ(kVaryings[i], name);
+        EXPECT_EQ(types[i], type);
+    }
+
+    for (const char* uniform : {"Time", "H", "Accel", "ParticleLifetime", "MVP", "ParticleTex"})
+        EXPECT_NE(-1, glGetUniformLocation(program.id, uniform)) << uniform;
+    for (const char* subroutine : {"update", "render"}) {
+        EXPECT_NE(GL_INVALID_INDEX, glGetSubroutineIndex(program.id, GL_VERTEX_SHADER, subroutine))
+            << subroutine;
+    }
+    glGetProgramStageiv(program.id, GL_VERTEX_SHADER, GL_ACTIVE_SUBROUTINE_UNIFORMS, &value);
+    EXPECT_EQ(1, value);
+    EXPECT_EQ(0, glGetSubroutineUniformLocation(program.id, GL_VERTEX_SHADER, "RenderPass"));
+
+    const char* inputs[4] = {"VertexPosition", "VertexVelocity", "VertexStartTime",
+                             "VertexInitialVelocity"};
+    for (int location = 0; location < 4; ++location)
+        EXPECT_EQ(location, glGetAttribLocation(program.id, inputs[location]));
+    EXPECT_EQ(0, glGetFragDataLocation(program.id, "FragColor"));
+}
+
+// Whether the driver links a program from the stages that compiled, with the feedback varyings
+// declared: the reference for the outcome the program must report.
+bool referenceLinks(const std::string& vertex, const std::string& fragment) {
+    const GLuint program = glCreateProgram();
+    std::vector<GLuint> shaders;
+    const std::pair<GLenum, const std::string*> stages[2] = {{GL_VERTEX_SHADER, &vertex},
+                                                             {GL_FRAGMENT_SHADER, &fragment}};
+    for (const auto& stage : stages) {
+        const GLuint shader = glCreateShader(stage.first);
+        const char* text = stage.second->c_str();
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        GLint compiled = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled)
+            glAttachShader(program, shader);
+        shaders.push_back(shader);
+    }
+    glTransformFeedbackVaryings(program, 3, kVaryings, GL_SEPARATE_ATTRIBS);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    for (GLuint shader : shaders)
+        glDeleteShader(shader);
+    glDeleteProgram(program);
+    return linked != 0;
+}
+
+// Each row: which stage is broken, hence what must be printed, in order. Whether the link
+// succeeds is the driver's call (a compatibility context may link a program with no stage at
+// all); the program must report exactly what the driver decided.
+TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
+    struct FailureCase {
+        const char* name;
+        bool vertexBroken, fragmentBroken;
+    };
+    const FailureCase cases[] = {
+        {"vertex fails: its log, then the link log", true, false},
+        {"both fail: two compile logs, vertex first, then the link's outcome", true, true},
+        {"fragment fails: links from the vertex stage alone", false, true},
+    };
+    const std::string shippedVertex = shipped(101);
+    const std::string shippedFragment = shipped(102);
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string vertex = c.vertexBroken ? kBrokenVertex : shippedVertex;
+        const std::string fragment = c.fragmentBroken ? kBrokenFragment : shippedFragment;
+        const bool links = referenceLinks(vertex, fragment);
+        if (c.vertexBroken && !c.fragmentBroken)
+            EXPECT_FALSE(links) << "no stage writes the captured outputs";
+        if (!c.vertexBroken)
+            EXPECT_TRUE(links) << "the vertex stage alone provides every captured output";
+        serve(vertex, fragment);
+
+        testing::internal::CaptureStdout();
+        {
+            ShaderProgram program;
+            build(program);
+            const std::string out = testing::internal::GetCapturedStdout();
+
+            std::string expected;
+            if (c.vertexBroken)
+                expected += compileLog(GL_VERTEX_SHADER, vertex) + "\n";
+            if (c.fragmentBroken)
+                expected += compileLog(GL_FRAGMENT_SHADER, fragment) + "\n";
+            if (!links)
+                expected += linkLogOf(program.id) + "\n";
+            EXPECT_EQ(expected, out);
+
+            EXPECT_EQ(links, program.linked);
+            EXPECT_EQ(c.vertexBroken, program.shaderSlots[0] == kNoShader);
+            EXPECT_EQ(c.fragmentBroken, program.shaderSlots[1] == kNoShader);
+            const std::vector<GLuint> shaders = attached(program.id);
+            EXPECT_EQ(std::size_t(!c.vertexBroken + !c.fragmentBroken), shaders.size());
+            for (int slot = 0; slot < 2; ++slot) {
+                if (program.shaderSlots[slot] != kNoShader) {
+                    EXPECT_NE(0, glIsShader(program.shaderSlots[slot]));
+                }
+            }
+        }
+    }
+}
+
+// A failed compile's shader object is never deleted; the rest goes with the program.
+TEST_F(ShaderProgramGLTest, DestructorDeletesSlotsAndProgramOnly) {
+    serve(kBrokenVertex, shipped(102));
+    testing::internal::CaptureStdout();
+    const GLuint failed = compileShaderResource(GL_VERTEX_SHADER, 101);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(kNoShader, failed);
+    // Shader names are handed out in order, so the failed one is the name just below the next.
+    const GLuint probe = glCreateShader(GL_VERTEX_SHADER);
+    const GLuint failedName = probe - 1;
+    glDeleteShader(probe);
+    EXPECT_NE(0, glIsShader(failedName));
+
+    useResourceTable(nullptr, 0);
+    GLuint programName = 0;
+    GLuint vertex = 0;
+    GLuint fragment = 0;
+    {
+        ShaderProgram program;
+        build(program);
+        ASSERT_TRUE(program.linked);
+        programName = program.id;
+        vertex = program.shaderSlots[0];
+        fragment = program.shaderSlots[1];
+    }
+    EXPECT_EQ(0, glIsProgram(programName));
+    EXPECT_EQ(0, glIsShader(vertex));
+    EXPECT_EQ(0, glIsShader(fragment));
+    EXPECT_NE(0, glIsShader(failedName));
+    glDeleteShader(failedName);
+}
+
+// Only the marker 65535 means empty: a real shader object of that name is neither attached
+// nor deleted.
+TEST_F(ShaderProgramGLTest, AShaderNamed65535CountsAsEmpty) {
+    std::vector<GLuint> filler;
+    GLuint name = 0;
+    while (name < kNoShader && filler.size() < 70000) {
+        name = glCreateShader(GL_FRAGMENT_SHADER);
+        filler.push_back(name);
+    }
+    ASSERT_EQ(kNoShader, name) << "the driver hands out shader names out of order";
+    filler.pop_back();
+    for (GLuint f : filler)
+        glDeleteShader(f);
+
+    {
+        // Slots 3 to 5 hold 65535, which now names a real shader object.
+        ShaderProgram program;
+        for (GLuint shader : attached(program.id))
+            EXPECT_NE(kNoShader, shader);
+    }
+    EXPECT_NE(0, glIsShader(kNoShader));
+    glDeleteShader(kNoShader);
+}
