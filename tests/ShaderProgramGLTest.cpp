@@ -172,10 +172,12 @@ TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
         const std::string vertex = c.vertexBroken ? kBrokenVertex : shippedVertex;
         const std::string fragment = c.fragmentBroken ? kBrokenFragment : shippedFragment;
         const bool links = referenceLinks(vertex, fragment);
-        if (c.vertexBroken && !c.fragmentBroken)
+        if (c.vertexBroken && !c.fragmentBroken) {
             EXPECT_FALSE(links) << "no stage writes the captured outputs";
-        if (!c.vertexBroken)
+        }
+        if (!c.vertexBroken) {
             EXPECT_TRUE(links) << "the vertex stage alone provides every captured output";
+        }
         serve(vertex, fragment);
 
         testing::internal::CaptureStdout();
