@@ -109,7 +109,12 @@ void Application::start() {
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
-    scene.init(width, height);
+    try {
+        scene.init(width, height);
+    } catch (const std::runtime_error&) {
+        shutdown();  // a sprite that cannot be loaded: close the window before the message
+        throw;
+    }
     if (!scene.program->linked) {
         shutdown();
         throw std::runtime_error("orvanel: the particle shader program could not be built "
