@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/Application.h"
 #include "camera/FlyCamera.h"
@@ -201,4 +202,63 @@ TEST_F(SceneGLTest, FixedStepAccumulatorRunsWholeTicks) {
         EXPECT_EQ(now, app.lastTime);
         app.scene.release();
     }
+}
+
+// Ten seconds of the real scene at one tick per frame: the driver reports no error on the way
+// (the fixture fails the test on any), and the release leaves none of the objects behind.
+TEST_F(SceneGLTest, SixHundredFramesAndAReleaseLeaveNothingBehind) {
+    scene.init(800, 600);
+    glEnable(GL_SCISSOR_TEST);  // the pixels are not looked at: one keeps the frames quick
+    glScissor(0, 0, 1, 1);
+    for (int f = 0; f < 600; ++f) {
+        scene.update();
+        scene.render();
+        glfwSwapBuffers(glcontext::window());
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    const ParticleSystem& ps = *scene.particles;
+    const std::vector<GLuint> buffers = {ps.positionBuffers[0],   ps.positionBuffers[1],
+                                         ps.velocityBuffers[0],   ps.velocityBuffers[1],
+                                         ps.startTimeBuffers[0],  ps.startTimeBuffers[1],
+                                         ps.initialVelocityBuffer};
+    const std::vector<GLuint> arrays = {ps.vertexArrays[0], ps.vertexArrays[1]};
+    const std::vector<GLuint> feedbacks = {ps.feedbacks[0], ps.feedbacks[1]};
+    const GLuint texture = ps.texture;
+    const GLuint program = scene.program->id;
+    const std::vector<GLuint> shaders = {scene.program->shaderSlots[0],
+                                         scene.program->shaderSlots[1]};
+    for (GLuint b : buffers)
+        ASSERT_TRUE(glIsBuffer(b));
+    ASSERT_TRUE(glIsTexture(texture));
+
+    // Unbind first: a bound name stays alive after deletion until it is unbound.
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    scene.release();
+
+    EXPECT_EQ(nullptr, scene.program);
+    EXPECT_EQ(nullptr, scene.particles);
+    EXPECT_EQ(nullptr, scene.camera);
+    for (GLuint b : buffers)
+        EXPECT_FALSE(glIsBuffer(b)) << "buffer " << b;
+    for (GLuint a : arrays)
+        EXPECT_FALSE(glIsVertexArray(a)) << "vertex array " << a;
+    for (GLuint f : feedbacks)
+        EXPECT_FALSE(glIsTransformFeedback(f)) << "feedback " << f;
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsProgram(program));
+    for (GLuint s : shaders)
+        EXPECT_FALSE(glIsShader(s)) << "shader " << s;
+}
+
+// The fixture's "no GL error" holds only if errors reach it: a deliberate one must.
+TEST(GLErrorRecorderTest, ADeliberateErrorIsRecorded) {
+    glcontext::takeErrors();
+    glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
+    EXPECT_EQ(1u, glcontext::takeErrors().size());
+    EXPECT_TRUE(glcontext::takeErrors().empty());
 }
