@@ -56,6 +56,11 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     return p;
 }
 
+// Out of line: inlined into a caller that used new, a bare free would look mismatched to g++.
+[[gnu::noinline]] void release(void* p) noexcept {
+    std::free(p);
+}
+
 #if ORVANEL_COUNT_MALLOC
 // The caller's return address lies in this executable's code: our own code made the call.
 void noteMalloc(const void* caller) {
@@ -101,42 +106,42 @@ void* operator new[](std::size_t size, std::align_val_t alignment,
     return operator new(size, alignment, tag);
 }
 
-// Every block above came from the C heap, so every form of delete gives it back with free.
+// Every block above came from the C heap, so every form of delete gives it back to it.
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 
 #if ORVANEL_COUNT_MALLOC
