@@ -1,8 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite under Xvfb. Exits non-zero on
-# any failure.
+# Installs what is missing, builds, and runs the whole test suite under Xvfb: once as built for
+# use, once built with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
+screen=(-s "-screen 0 1920x1080x24")
+
 bash scripts/build.sh build
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir build --output-on-failure
+xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure
+
+# The sanitizer run. Mesa's software driver is kept loaded for the whole run so LeakSanitizer
+# can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the
+# library list, which it would otherwise refuse. The Windows check builds nothing of ours with
+# the sanitizers, so it runs once, above.
+bash scripts/build.sh build-sanitize -DORVANEL_SANITIZE=ON
+driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
+ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    LD_PRELOAD="$driver" \
+    xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
+    -E WindowsResourceCheck
