@@ -26,4 +26,3 @@ cat "$log" >&2
 [ "$app_status" -eq 0 ] || fail "orvanel under valgrind ended with status $app_status (99: memcheck found errors)"
 grep -q "ERROR SUMMARY: 0 errors" "$log" || fail "memcheck reported errors"
 note "no errors, no definite leak; $(grep -o "definitely lost: [^ ]* bytes" "$log" || echo "nothing lost")"
-#, no definite leak; $(grep -o 'definitely lost: [^ ]* bytes' "$log" || echo 'nothing lost')"
