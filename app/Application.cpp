@@ -69,6 +69,16 @@ void Application::run() {
 void Application::start() {
     if (!glfwInit())
         throw glfwFailure("cannot initialise GLFW");
+    openWindow();
+    loadOpenGL();
+    // Primed before the scene is built, so the time init takes is simulated by the first frame.
+    fixedStep = 1.0 / 60.0;
+    lastTime = glfwGetTime();
+    accumulator = 0.0;
+    buildScene();
+}
+
+void Application::openWindow() {
     savedWidth = 800;
     savedHeight = 600;
     isFullscreen = false;
@@ -78,13 +88,15 @@ void Application::start() {
         glfwTerminate();
         throw failure;
     }
-    glfwSetWindowUserPointer(window, this);
+    glfwSetWindowUserPointer(window, this);  // before the handlers, which look it up
     glfwSetFramebufferSizeCallback(window, onFramebufferSize);
     glfwSetKeyCallback(window, onKey);
     glfwSetCursorPosCallback(window, onCursorPos);
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwMakeContextCurrent(window);
+}
 
+void Application::loadOpenGL() {
     const GLenum glew = glewInit();
     if (glew != GLEW_OK) {
         shutdown();
@@ -100,12 +112,10 @@ void Application::start() {
                                  std::to_string(major) + "." + std::to_string(minor) + " (" +
                                  renderer + ")");
     }
+}
 
-    // Primed before the scene is built, so the time init takes is simulated by the first frame.
-    fixedStep = 1.0 / 60.0;
-    lastTime = glfwGetTime();
-    accumulator = 0.0;
-
+// The first size comes from GLFW directly, not through the size handler.
+void Application::buildScene() {
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
@@ -116,7 +126,7 @@ void Application::start() {
         throw;
     }
     if (!scene.program->linked) {
-        shutdown();
+        shutdown();  // never a frame without a camera or particles
         throw std::runtime_error("orvanel: the particle shader program could not be built "
                                  "(the driver's log is above, on standard output)");
     }

@@ -26,6 +26,9 @@ class Application {
 
   private:
     void start();
+    void openWindow();
+    void loadOpenGL();
+    void buildScene();
     void frame();
     void shutdown();
 };
