@@ -195,7 +195,7 @@ void ParticleSystem::rebaseClock() {
     void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, particleCount * sizeof(float),
                                     GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
     if (!mapped)
-        return;  // nothing moved, so the ages are still right; the next frame tries again
+        return;  // nothing moved, so the ages are still right; the next tick tries again
     float* startTimes = static_cast<float*>(mapped);
     for (GLint i = 0; i < particleCount; ++i)
         startTimes[i] = startTimes[i] - kClockRebasePeriod;
