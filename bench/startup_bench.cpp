@@ -1,11 +1,11 @@
-// Start-up time: runs two programs in turn, each with the first_swap shim preloaded, and
-// reports the time from just before exec to the return of each one's first glfwSwapBuffers,
-// with the CPU time the process had used by then.
+// Start-up time: runs the floor, the program and the bare mechanism's start-up in turn, each
+// with the first_swap shim preloaded, and reports the time from just before exec to the return
+// of each one's first glfwSwapBuffers, with the CPU time the process had used by then.
 // One discarded warm-up run each, then RUNS runs each, interleaved. Then RUNS runs of
 // STEPS_PROGRAM (startup_steps.cpp), whose per-step CPU times it reports as medians. Run by
 // scripts/perf.sh.
 //
-//   orvanel_startup_bench SHIM.so RUNS SUMMARY_FILE FLOOR_PROGRAM PROGRAM STEPS_PROGRAM
+//   orvanel_startup_bench SHIM.so RUNS SUMMARY_FILE STEPS_PROGRAM FLOOR PROGRAM MECHANISM
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -154,51 +154,63 @@ void printRow(const char* label, const std::vector<Run>& runs) {
                 bench::formatStats(bench::statsOf(cpu), 1).c_str());
 }
 
-// Same-run ratios of program to floor, wall and CPU.
-bench::Stats ratioOf(const std::vector<Run>& floor, const std::vector<Run>& program, bool cpu) {
+// Same-run ratios of a program to a reference, wall and CPU.
+bench::Stats ratioOf(const std::vector<Run>& reference, const std::vector<Run>& program, bool cpu) {
     std::vector<double> ratios;
-    for (std::size_t i = 0; i < floor.size() && i < program.size(); ++i)
-        ratios.push_back(cpu ? program[i].cpuMs / floor[i].cpuMs
-                             : program[i].wallMs / floor[i].wallMs);
+    for (std::size_t i = 0; i < reference.size() && i < program.size(); ++i)
+        ratios.push_back(cpu ? program[i].cpuMs / reference[i].cpuMs
+                             : program[i].wallMs / reference[i].wallMs);
     return bench::statsOf(ratios);
+}
+
+void printRatioRow(const char* label, const std::vector<Run>& reference,
+                   const std::vector<Run>& program) {
+    std::printf("| %s | %s | %s |\n", label,
+                bench::formatStats(ratioOf(reference, program, false), 3).c_str(),
+                bench::formatStats(ratioOf(reference, program, true), 3).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
+    if (argc != 8) {
         std::fprintf(stderr, "usage: orvanel_startup_bench SHIM.so RUNS SUMMARY_FILE "
-                             "FLOOR_PROGRAM PROGRAM STEPS_PROGRAM\n");
+                             "STEPS_PROGRAM FLOOR PROGRAM MECHANISM\n");
         return 2;
     }
     const char* shim = argv[1];
     const int runs = std::atoi(argv[2]);
-    const char* programs[2] = {argv[4], argv[5]};
-    std::vector<Run> times[2];
+    constexpr int kPrograms = 3;  // the floor, the program, the bare mechanism
+    const char* programs[kPrograms] = {argv[5], argv[6], argv[7]};
+    std::vector<Run> times[kPrograms];
     for (int run = 0; run <= runs; ++run) {
-        for (int k = 0; k < 2; ++k) {
-            const int which = (run + k) % 2;  // alternate which program goes first
+        for (int k = 0; k < kPrograms; ++k) {
+            const int which = (run + k) % kPrograms;  // rotate which program goes first
             const Run r = timeOneRun(shim, programs[which]);
             if (run > 0)
                 times[which].push_back(r);
         }
     }
-    const bench::Stats wallRatio = ratioOf(times[0], times[1], false);
-    const bench::Stats cpuRatio = ratioOf(times[0], times[1], true);
     std::printf("| Program | Exec to end of first swap, wall ms: median (min–max) "
                 "| CPU ms used by then: median (min–max) |\n|---|---|---|\n");
     printRow("floor: GLFW, window, GLEW, one clear and swap", times[0]);
     printRow("`orvanel`", times[1]);
-    std::printf("| `orvanel` / floor, same-run pairs | %s | %s |\n",
-                bench::formatStats(wallRatio, 3).c_str(), bench::formatStats(cpuRatio, 3).c_str());
+    printRow("bare mechanism: the floor, then M's shaders, buffers and first frame", times[2]);
+    printRatioRow("`orvanel` / floor, same-run pairs", times[0], times[1]);
+    printRatioRow("bare mechanism / floor, same-run pairs", times[0], times[2]);
+    printRatioRow("`orvanel` / bare mechanism, same-run pairs", times[2], times[1]);
     std::printf("\n%d runs each, interleaved, after one discarded warm-up run each.\n", runs);
-    printSteps(argv[6], runs);
+    printSteps(argv[4], runs);
 
     FILE* summary = std::fopen(argv[3], "w");
     if (!summary)
         fail("cannot write the summary file");
-    std::fprintf(summary, "startup_ratio_wall %.4f\nstartup_ratio_cpu %.4f\n", wallRatio.median,
-                 cpuRatio.median);
+    std::fprintf(summary, "startup_ratio_wall %.4f\nstartup_ratio_cpu %.4f\n",
+                 ratioOf(times[0], times[1], false).median,
+                 ratioOf(times[0], times[1], true).median);
+    std::fprintf(summary, "startup_mechanism_ratio_wall %.4f\nstartup_vs_mechanism_wall %.4f\n",
+                 ratioOf(times[0], times[2], false).median,
+                 ratioOf(times[2], times[1], false).median);
     std::fclose(summary);
     return 0;
 }

@@ -16,7 +16,7 @@ echo "perf: building in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target orvanel orvanel_frame_bench orvanel_frame_cost \
     orvanel_first_swap orvanel_startup_floor orvanel_startup_bench orvanel_startup_steps \
-    FrameAllocationGLTest
+    orvanel_startup_mechanism FrameAllocationGLTest
 
 # One fixed shader cache for every run, so each program finds what an earlier run compiled.
 export MESA_SHADER_CACHE_DIR="$PWD/$build/mesa-shader-cache"
@@ -30,8 +30,9 @@ xvfb "$build/bench/orvanel_frame_bench" "$out/frames.txt" >"$out/frames.md" \
 
 echo "perf: start-up"
 xvfb "$build/bench/orvanel_startup_bench" "$PWD/$build/bench/liborvanel_first_swap.so" 10 \
-    "$out/startup.txt" "$PWD/$build/bench/orvanel_startup_floor" "$PWD/$build/orvanel" \
-    "$PWD/$build/bench/orvanel_startup_steps" >"$out/startup.md" \
+    "$out/startup.txt" "$PWD/$build/bench/orvanel_startup_steps" \
+    "$PWD/$build/bench/orvanel_startup_floor" "$PWD/$build/orvanel" \
+    "$PWD/$build/bench/orvanel_startup_mechanism" >"$out/startup.md" \
     || { echo "perf: the start-up measurement failed" >&2; exit 1; }
 
 # Our frame functions only: instrumentation starts after 3 warm-up frames, collection is on
@@ -80,6 +81,14 @@ df_cpu="$(value df_cpu "$out/frames.txt")"
 df_wall="$(value df_wall "$out/frames.txt")"
 su_wall="$(value startup_ratio_wall "$out/startup.txt")"
 su_cpu="$(value startup_ratio_cpu "$out/startup.txt")"
+su_mech="$(value startup_mechanism_ratio_wall "$out/startup.txt")"
+su_vs_mech="$(value startup_vs_mechanism_wall "$out/startup.txt")"
+if le "$su_vs_mech" 1.05; then
+    su_verdict="our code adds little to the necessary GL work, and the goal cannot be met on this
+driver without drawing less in the first frame"
+else
+    su_verdict="our code adds more than 5 % to the necessary GL work; that part is worth a look"
+fi
 instr_gap="$(awk -v a="$ours_small" -v b="$ours_large" 'BEGIN { d = a - b; print d < 0 ? -d : d }')"
 dm_met="$(verdict "$dm_cpu" 1.05)"
 su_met="$(verdict "$su_wall" 1.2)"
@@ -113,16 +122,17 @@ judged on wall time, as it is stated; CPU time is shown beside it.
 HEAD
 
 if [ "$su_met" != met ]; then
-cat <<'WHY'
+cat <<WHY
 
 **Why start-up misses its goal.** The floor does no more than any GLFW program must: load the
 libraries, open the window, create the llvmpipe context (most of its time) and swap one cleared
-frame. The program must also compile and link its two shaders (Mesa's GLSL compiler builds its
-built-in functions on first use), build the particle buffers, decode the sprite, and draw a
-first frame of 4,000 blended sprites, which llvmpipe rasterises on the CPU and for which it
-first compiles its shader variants. The step table below puts numbers on each. None of it is
-work our code could skip: there is no redundant step in `Scene::init` or the first frame. The
-floor is mostly context creation, and this necessary GL work alone is more than a fifth of it.
+frame. Showing the fountain's first frame also takes compiling and linking shaders (Mesa's GLSL
+compiler sets itself up on first use), filling the particle buffers and a texture, and drawing
+4,000 blended sprites, which llvmpipe rasterises on the CPU after compiling its shader variants.
+The bare mechanism's start-up (\`bench/startup_mechanism.cpp\`: the floor, then exactly that GL
+work with the benchmark's minimal shaders) measures this least cost: it alone takes
+$su_mech × the floor (wall). \`orvanel\` takes $su_vs_mech × the bare mechanism: $su_verdict.
+The step table below shows where the program's time goes.
 WHY
 fi
 
@@ -159,7 +169,8 @@ without changing the program: \`bench/first_swap.cpp\` is preloaded (\`LD_PRELOA
 there. That return is as far as a client can see: under llvmpipe the frame has been rendered and
 handed to the X server, which may not have shown it yet. The floor
 (\`bench/startup_floor.cpp\`) initialises GLFW, creates the same window and context, loads
-GLEW, clears and swaps once. The shader cache is warm and the files are in the page cache.
+GLEW, clears and swaps once; the bare mechanism's start-up adds M's shaders, buffers, texture
+and one frame of 4,000 sprites. The shader cache is warm and the files are in the page cache.
 
 $(cat "$out/startup.md")
 
