@@ -12,6 +12,8 @@ fi
 
 echo "No display can be opened here: running the fountain for a few seconds under Xvfb instead."
 shot="$PWD/build/orvanel-headless.png"
-# One tick per frame, as a 60 Hz display would show it (llvmpipe alone draws far fewer).
-xvfb-run -a -s "-screen 0 1920x1080x24" build/orvanel_snapshot "$shot" 150
+# Five seconds at one tick per frame, as a 60 Hz display would show them (llvmpipe alone draws
+# far fewer), with the camera stopped, stepped up close and lowered so the fountain fills the view.
+xvfb-run -a -s "-screen 0 1920x1080x24" build/orvanel_snapshot --keys "S K*90 P*235 L*90 A*42" \
+    "$shot" 300
 echo "Screenshot: $shot"
