@@ -10,6 +10,7 @@
 #include "camera/FlyCamera.h"
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
+#include "tests/support/GLBuffers.h"
 #include "tests/support/GLContext.h"
 
 namespace {
@@ -17,22 +18,13 @@ namespace {
 constexpr float kTick = 0.0166666f;  // 0x3C888865
 
 std::vector<float> readFloats(GLuint buffer, std::size_t count) {
-    std::vector<float> values(count);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(float), values.data());
-    return values;
+    return readBuffer<float>(buffer, count);
 }
 
-void writeFloats(GLuint buffer, const std::vector<float>& values) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, values.size() * sizeof(float), values.data());
-}
-
+// The positions the last frame wrote.
 std::vector<glm::vec3> readPositions(const ParticleSystem& ps) {
-    std::vector<glm::vec3> values(static_cast<std::size_t>(ps.particleCount));
-    glBindBuffer(GL_ARRAY_BUFFER, ps.positionBuffers[1 - ps.drawIndex]);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, values.size() * sizeof(glm::vec3), values.data());
-    return values;
+    return readBuffer<glm::vec3>(ps.positionBuffers[1 - ps.drawIndex],
+                                 static_cast<std::size_t>(ps.particleCount));
 }
 
 // What the fountain looks like over one lifetime cycle of frames. The number of particles in
@@ -102,7 +94,7 @@ class ClockRebaseGLTest : public GLTest {
             readFloats(ps.startTimeBuffers[1 - ps.drawIndex], ps.particleCount);
         for (float& s : startTimes)
             s = s + seconds;
-        writeFloats(ps.startTimeBuffers[1 - ps.drawIndex], startTimes);
+        writeBuffer(ps.startTimeBuffers[1 - ps.drawIndex], startTimes);
         ps.time = ps.time + seconds;
     }
 };

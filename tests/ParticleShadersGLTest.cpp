@@ -8,6 +8,7 @@
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
 #include "render/ShaderProgram.h"
+#include "tests/support/GLBuffers.h"
 #include "tests/support/GLContext.h"
 
 namespace {
@@ -36,18 +37,6 @@ Particle updated(Particle p, float time) {
         p.velocity = p.velocity + kAccel * kH;
     }
     return p;
-}
-
-template <typename T> std::vector<T> readBuffer(GLuint buffer, std::size_t count) {
-    std::vector<T> values(count);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(T), values.data());
-    return values;
-}
-
-template <typename T> void writeBuffer(GLuint buffer, const std::vector<T>& values) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, values.size() * sizeof(T), values.data());
 }
 
 // A scene whose particle system holds exactly the given particles in half 0, so the next

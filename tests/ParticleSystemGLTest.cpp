@@ -10,6 +10,7 @@
 #include "render/PortableRandom.h"
 #include "render/Scene.h"
 #include "render/ShaderProgram.h"
+#include "tests/support/GLBuffers.h"
 #include "tests/support/GLContext.h"
 
 namespace {
@@ -18,13 +19,6 @@ constexpr int kCount = 4000;
 constexpr float kLifetime = 1.2f;
 constexpr float kH = 0.0166666f;
 const glm::vec3 kAccel(0.0f, -0.05f, 0.0f);
-
-template <typename T> std::vector<T> readBuffer(GLuint buffer, std::size_t count) {
-    std::vector<T> values(count);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, count * sizeof(T), values.data());
-    return values;
-}
 
 GLint bufferParameter(GLuint buffer, GLenum parameter) {
     GLint value = 0;
