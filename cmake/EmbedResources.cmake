@@ -23,7 +23,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             message(FATAL_ERROR "orvanel_embed_resources: give TYPE ID FILE triples")
         endif()
         set(files "")
-        set(spec "")
+        set(packed "")
         math(EXPR last "${n} - 1")
         foreach(i RANGE 0 ${last} 3)
             math(EXPR j "${i} + 1")
@@ -34,13 +34,13 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
             get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
             list(APPEND files "${file}")
             # '|' separates the fields: it appears in no type name or path of ours
-            list(APPEND spec "${type}|${id}|${file}")
+            list(APPEND packed "${type}|${id}|${file}")
         endforeach()
-        string(REPLACE ";" "^" spec "${spec}")
+        string(REPLACE ";" "^" packed "${packed}")
         set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
         add_custom_command(
             OUTPUT "${output}"
-            COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${output}" "-DENTRIES=${spec}"
+            COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${output}" "-DENTRIES=${packed}"
                     -P "${ORVANEL_EMBED_SCRIPT}"
             DEPENDS ${files} "${ORVANEL_EMBED_SCRIPT}"
             COMMENT "Embedding resources into ${target}"

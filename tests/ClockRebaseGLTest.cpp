@@ -12,6 +12,7 @@
 #include "render/Scene.h"
 #include "tests/support/GLBuffers.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/SceneFixture.h"
 
 namespace {
 
@@ -35,22 +36,12 @@ struct FountainStats {
     float meanHeight = 0.0f, highest = 0.0f, widest = 0.0f;
 };
 
-class ClockRebaseGLTest : public GLTest {
+class ClockRebaseGLTest : public SceneFixture {
   protected:
-    Scene scene;
-
     void SetUp() override {
-        GLTest::SetUp();
-        scene.init(800, 600);
+        SceneFixture::SetUp();
         scene.camera->speed = 0.0f;
-        // Only the captured state matters here: one pixel keeps the sprites from costing time.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 1, 1);
-    }
-    void TearDown() override {
-        glDisable(GL_SCISSOR_TEST);
-        scene.release();
-        GLTest::TearDown();
+        drawNothingVisible();
     }
 
     void frames(int count) {

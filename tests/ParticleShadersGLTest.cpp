@@ -10,6 +10,7 @@
 #include "render/ShaderProgram.h"
 #include "tests/support/GLBuffers.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/SceneFixture.h"
 
 namespace {
 
@@ -41,19 +42,8 @@ Particle updated(Particle p, float time) {
 
 // A scene whose particle system holds exactly the given particles in half 0, so the next
 // render reads them and captures their next state into half 1.
-class ParticleShadersGLTest : public GLTest {
+class ParticleShadersGLTest : public SceneFixture {
   protected:
-    Scene scene;
-
-    void SetUp() override {
-        GLTest::SetUp();
-        scene.init(800, 600);
-    }
-    void TearDown() override {
-        scene.release();
-        GLTest::TearDown();
-    }
-
     void load(const std::vector<Particle>& particles, float time) {
         delete scene.particles;
         scene.particles = new ParticleSystem(static_cast<GLint>(particles.size()));

@@ -12,6 +12,7 @@
 #include "render/ShaderProgram.h"
 #include "tests/support/GLBuffers.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/SceneFixture.h"
 
 namespace {
 
@@ -37,26 +38,8 @@ std::vector<float> accumulatedStartTimes() {
     return times;
 }
 
-class ParticleSystemGLTest : public GLTest {
+class ParticleSystemGLTest : public SceneFixture {
   protected:
-    Scene scene;
-
-    void SetUp() override {
-        GLTest::SetUp();
-        scene.init(800, 600);
-    }
-    void TearDown() override {
-        glDisable(GL_SCISSOR_TEST);
-        scene.release();
-        GLTest::TearDown();
-    }
-
-    // For tests of the captured state only: one pixel keeps the sprites from costing time.
-    void drawNothingVisible() {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 1, 1);
-    }
-
     // One frame as the loop draws it, after `ticks` ticks.
     void frame(int ticks) {
         for (int t = 0; t < ticks; ++t)
