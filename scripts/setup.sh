@@ -11,7 +11,7 @@ packages=(
     # a real OpenGL 4.5 context without a GPU: Mesa's llvmpipe under Xvfb
     xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
     # driving the real window as a person would: window manager, keys, screenshots
-    openbox xdotool wmctrl imagemagick
+    openbox xdotool wmctrl imagemagick python3
     # the Windows resource path, cross-compiled and run under wine
     mingw-w64 wine wine64
     # memory checks
