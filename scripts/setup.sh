@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     # build
     g++ make cmake pkg-config
-    libglfw3-dev libglew-dev libfreeimage-dev libglm-dev libgtest-dev libbenchmark-dev
+    libglfw3-dev libglew-dev libfreeimage-dev libglm-dev libgtest-dev
     # a real OpenGL 4.5 context without a GPU: Mesa's llvmpipe under Xvfb
     xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
     # driving the real window as a person would: window manager, keys, screenshots
