@@ -33,8 +33,32 @@ constexpr int kTimeoutMs = 60000;  // a program that never swaps is stopped afte
     std::exit(1);
 }
 
-// Runs `program` with its standard output into a pipe and returns what it wrote.
-std::string outputOf(const char* program) {
+// What a child wrote into its pipe, and whether it then exited with status 0.
+struct ChildOutput {
+    std::string text;
+    bool succeeded;
+};
+
+// Reads everything the child writes, stopping it if it stays silent for kTimeoutMs.
+std::string readAll(int fd, pid_t child, const char* program) {
+    std::string text;
+    char buffer[256];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, kTimeoutMs) <= 0) {
+            kill(child, SIGKILL);
+            fail(std::string(program) + " said nothing for 60 s");
+        }
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Forks; the child runs `start` with the write end of a pipe (and must exec or exit), the parent
+// collects what comes through the pipe and waits for the child.
+template <typename Start> ChildOutput runChild(const char* program, Start start) {
     int fds[2];
     if (pipe(fds) != 0)
         fail("cannot make a pipe");
@@ -43,22 +67,27 @@ std::string outputOf(const char* program) {
         fail("cannot fork");
     if (child == 0) {
         close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        execl(program, program, static_cast<char*>(nullptr));
+        start(fds[1]);
         _exit(127);
     }
     close(fds[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
+    ChildOutput out{readAll(fds[0], child, program), false};
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    out.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return out;
+}
+
+// Runs `program` with its standard output into a pipe and returns what it wrote.
+std::string outputOf(const char* program) {
+    const ChildOutput out = runChild(program, [program](int writeFd) {
+        dup2(writeFd, STDOUT_FILENO);
+        execl(program, program, static_cast<char*>(nullptr));
+    });
+    if (!out.succeeded)
         fail(std::string(program) + " failed");
-    return text;
+    return out.text;
 }
 
 // Medians over `runs` runs of each "CPU_MS LABEL" line, in the order the program printed them.
@@ -97,45 +126,17 @@ void printSteps(const char* program, int runs) {
     _exit(127);
 }
 
-std::string readAll(int fd, pid_t child, const char* program) {
-    std::string text;
-    char buffer[64];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, kTimeoutMs) <= 0) {
-            kill(child, SIGKILL);
-            fail(std::string(program) + " did not swap within 60 s");
-        }
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 struct Run {
     double wallMs;  // from exec to the end of the first swap
     double cpuMs;   // used by all the process's threads by then
 };
 
 Run timeOneRun(const char* shim, const char* program) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        fail("cannot make a pipe");
-    const pid_t child = fork();
-    if (child < 0)
-        fail("cannot fork");
-    if (child == 0) {
-        close(fds[0]);
-        execTimed(shim, program, fds[1]);
-    }
-    close(fds[1]);
-    const std::string text = readAll(fds[0], child, program);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (text.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const ChildOutput out =
+        runChild(program, [shim, program](int writeFd) { execTimed(shim, program, writeFd); });
+    if (out.text.empty() || !out.succeeded)
         fail(std::string(program) + " ended without reporting a first swap");
+    const std::string& text = out.text;
     long long wall = 0;
     long long cpu = 0;
     if (std::sscanf(text.c_str(), "%lld %lld", &wall, &cpu) != 2)
