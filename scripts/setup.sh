@@ -1,22 +1,46 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Orvanel needs, and only those
-# that are missing: on a machine that has them all it returns at once. Called by run.sh and
-# test.sh; run it as root (or with sudo available).
+# Installs the Debian packages Orvanel needs, and only those that are missing: on a machine that
+# has them all it returns at once. Run as root (or with sudo available).
+#
+#   setup.sh          everything the test command needs: build, run, the test tools
+#   setup.sh --run    only what run.sh needs: build and run the program, Xvfb for the headless run
+#
+# run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
 
-packages=(
-    # build
-    g++ make cmake pkg-config
-    libglfw3-dev libglew-dev libfreeimage-dev libglm-dev libgtest-dev
-    # a real OpenGL 4.5 context without a GPU: Mesa's llvmpipe under Xvfb
+# Building the program and running it, on a display or headless.
+run_packages=(
+    g++ make cmake
+    libglfw3-dev libglew-dev libfreeimage-dev libglm-dev
+    # a real OpenGL 4.5 context without a GPU: Mesa's llvmpipe under Xvfb; xdpyinfo asks
+    # whether a display answers
     xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
+)
+
+# Testing and measuring, on top of the above.
+test_packages=(
+    pkg-config libgtest-dev
     # driving the real window as a person would: window manager, keys, screenshots
     openbox xdotool wmctrl imagemagick python3
-    # the Windows resource path, cross-compiled and run under wine
+    # the Windows build checked with the cross compiler, and its resources run under wine
     mingw-w64 wine wine64
     # memory checks
     valgrind
+    # the scaling plot of scripts/perf.sh
+    gnuplot-nox
+    # Wayland end to end: a compositor that needs no GPU, and its screenshots
+    sway grim
+    # --- Wayland test tools: further packages go here ---
 )
+
+case "${1:-}" in
+--run) packages=("${run_packages[@]}") ;;
+"") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: setup.sh [--run]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
