@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include "app/OpenGLSupport.h"
 #include "render/ShaderProgram.h"
 
 namespace {
@@ -21,16 +22,6 @@ std::runtime_error glfwFailure(const char* what) {
     if (description)
         message += std::string(": ") + description;
     return std::runtime_error(message);
-}
-
-// The particle passes need shader subroutines and transform feedback objects: OpenGL 4.0.
-// GL_MAJOR_VERSION is unknown to contexts before 3.0, which leaves the zero in place.
-bool contextIsAtLeast40(int& major, int& minor) {
-    major = 0;
-    minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    return major >= 4;
 }
 
 Application& applicationOf(GLFWwindow* window) {
@@ -97,20 +88,12 @@ void Application::openWindow() {
 }
 
 void Application::loadOpenGL() {
-    const GLenum glew = glewInit();
-    if (glew != GLEW_OK) {
+    OpenGLSupport support;
+    support.inspect(glewInit());
+    const std::string shortfall = support.shortfall();
+    if (!shortfall.empty()) {
         shutdown();
-        throw std::runtime_error(std::string("orvanel: cannot load the OpenGL entry points: ") +
-                                 reinterpret_cast<const char*>(glewGetErrorString(glew)));
-    }
-    int major = 0;
-    int minor = 0;
-    if (!contextIsAtLeast40(major, minor)) {
-        const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        shutdown();
-        throw std::runtime_error("orvanel: OpenGL 4.0 or later is needed, the driver offers " +
-                                 std::to_string(major) + "." + std::to_string(minor) + " (" +
-                                 renderer + ")");
+        throw std::runtime_error("orvanel: " + shortfall);
     }
 }
 
@@ -151,8 +134,21 @@ void Application::advanceClock(double now) {
 // The context is still current while the scene deletes its GL objects.
 void Application::shutdown() {
     scene.release();
+    settleWindowSystem();
     glfwDestroyWindow(window);
     glfwTerminate();
+}
+
+// GLFW 3.4 on Wayland can crash inside glfwTerminate (in wl_display_disconnect) when the last
+// call before it was a buffer swap: the compositor's answers to that swap are still queued. One
+// more round of events drains them. The handlers go first, so none of those events reaches the
+// scene that was just released, or one that a failed start never finished.
+void Application::settleWindowSystem() {
+    glfwSetFramebufferSizeCallback(window, nullptr);
+    glfwSetKeyCallback(window, nullptr);
+    glfwSetCursorPosCallback(window, nullptr);
+    glfwSetMouseButtonCallback(window, nullptr);
+    glfwPollEvents();
 }
 
 void onFramebufferSize(GLFWwindow* window, int width, int height) {

@@ -31,6 +31,7 @@ class Application {
     void buildScene();
     void frame();
     void shutdown();
+    void settleWindowSystem();
 };
 
 // The window event handlers, registered by run(). Each finds the Application through the

@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
             frame(scene, window);
     }
     scene.release();
+    // GLFW 3.4 on Wayland can crash in glfwTerminate right after a buffer swap, while the
+    // compositor's answers to it are still queued: one more round of events drains them.
+    glfwPollEvents();
     glfwDestroyWindow(window);
     glfwTerminate();
     return ok ? 0 : 1;
