@@ -15,7 +15,11 @@ xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure
 # can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the
 # library list, which it would otherwise refuse. The Windows check builds nothing of ours with
 # the sanitizers, so it runs once, above.
-bash scripts/build.sh build-sanitize -DORVANEL_SANITIZE=ON
+# It is also built for x86-64-v3 where the CPU has FMA: there the compiler could fuse a * b + c
+# into one rounding, and the bit-exact tests show whether any such fusion came back.
+march=()
+grep -qw fma /proc/cpuinfo && march=(-DCMAKE_CXX_FLAGS=-march=x86-64-v3)
+bash scripts/build.sh build-sanitize -DORVANEL_SANITIZE=ON "${march[@]}"
 driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
