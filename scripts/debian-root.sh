@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Fresh Debian roots for proving the README's commands and the package on a release other than
+# the machine's own. Used by .ci/run and by the package test; run as root.
+#
+#   debian-root.sh make RELEASE DEST    DEST becomes a fresh copy of a minimal RELEASE root
+#   debian-root.sh run DEST CMD...      runs CMD as root inside DEST, with /proc, /sys, /dev and
+#                                       a private /tmp; the mounts end with CMD
+#
+# The minimal root comes from debootstrap over Debian's own archive, made once and kept in
+# $ORVANEL_ROOT_CACHE (default /var/cache/orvanel/roots) so later runs only copy it.
+set -euo pipefail
+
+cache=${ORVANEL_ROOT_CACHE:-/var/cache/orvanel/roots}
+mirror=${ORVANEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+
+die() {
+    echo "debian-root: $*" >&2
+    exit 1
+}
+
+need_root() {
+    [ "$(id -u)" -eq 0 ] || die "must run as root (debootstrap, chroot and mounts need it)"
+}
+
+need_debootstrap() {
+    command -v debootstrap >/dev/null && return
+    echo "debian-root: installing debootstrap"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap \
+        >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends debootstrap >/dev/null; }
+}
+
+# The cached minimal root of RELEASE, made on first use. Built beside its final place and
+# renamed into it, so an interrupted debootstrap never leaves a half root that looks finished.
+pristine() {
+    local release=$1 root="$cache/$1-minbase"
+    if [ ! -x "$root/bin/bash" ]; then
+        need_debootstrap
+        mkdir -p "$cache"
+        rm -rf "$root.partial"
+        echo "debian-root: making a minimal $release root (once; kept in $cache)" >&2
+        debootstrap --variant=minbase "$release" "$root.partial" "$mirror" \
+            >"$cache/$release-debootstrap.log" 2>&1 ||
+            die "debootstrap $release failed; see $cache/$release-debootstrap.log"
+        rm -rf "$root"
+        mv "$root.partial" "$root"
+    fi
+    echo "$root"
+}
+
+make_root() {
+    local release=$1 dest=$2 source
+    source=$(pristine "$release")
+    rm -rf "$dest"
+    mkdir -p "$(dirname "$dest")"
+    cp -a "$source" "$dest"
+    # Name resolution for apt inside, and a policy that lets package scripts start no services.
+    cp /etc/resolv.conf "$dest/etc/resolv.conf"
+    printf '#!/bin/sh\nexit 101\n' >"$dest/usr/sbin/policy-rc.d"
+    chmod 755 "$dest/usr/sbin/policy-rc.d"
+}
+
+# In a private mount namespace, so nothing mounted here outlives CMD or shows on the host.
+run_in_root() {
+    local dest=$1
+    shift
+    [ -x "$dest/bin/bash" ] || die "$dest is not a root made by 'debian-root.sh make'"
+    cp /etc/resolv.conf "$dest/etc/resolv.conf"
+    unshare --mount --pid --fork -- bash -c '
+        set -e
+        root=$1; shift
+        mount --make-rprivate /
+        mount --rbind /dev "$root/dev"
+        mount -t proc proc "$root/proc"
+        mount -t sysfs sysfs "$root/sys"
+        mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+        exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 CI="${CI:-}" \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+    ' run-in-root "$dest" "$@"
+}
+
+need_root
+case "${1:-}" in
+make)
+    [ $# -eq 3 ] || die "usage: debian-root.sh make RELEASE DEST"
+    make_root "$2" "$3"
+    ;;
+run)
+    [ $# -ge 3 ] || die "usage: debian-root.sh run DEST CMD..."
+    shift
+    run_in_root "$@"
+    ;;
+*) die "usage: debian-root.sh make RELEASE DEST | run DEST CMD..." ;;
+esac
