@@ -4,6 +4,7 @@
 #
 #   setup.sh          everything the test command needs: build, run, the test tools
 #   setup.sh --run    only what run.sh needs: build and run the program, Xvfb for the headless run
+#   setup.sh --package  what package.sh needs: build the program, make and check its package
 #
 # run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
@@ -15,6 +16,14 @@ run_packages=(
     # a real OpenGL 4.5 context without a GPU: Mesa's llvmpipe under Xvfb; xdpyinfo asks
     # whether a display answers
     xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
+)
+
+# Making the Debian package, on top of the build: CPack reads the libraries with file and
+# dpkg-shlibdeps, and lintian checks the result.
+package_packages=(
+    g++ make cmake
+    libglfw3-dev libglew-dev libfreeimage-dev libglm-dev
+    dpkg-dev file lintian
 )
 
 # Testing and measuring, on top of the above.
@@ -35,9 +44,10 @@ test_packages=(
 
 case "${1:-}" in
 --run) packages=("${run_packages[@]}") ;;
+--package) packages=("${package_packages[@]}") ;;
 "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: setup.sh [--run]" >&2
+    echo "usage: setup.sh [--run | --package]" >&2
     exit 2
     ;;
 esac
