@@ -5,8 +5,8 @@
 #
 #   check.sh SOURCE_DIR WORK_DIR
 #
-# Run by ctest as WindowsResourceCheck (windows.cmake). Exits 0 on success, 77 (reported as
-# skipped) when the cross compiler or wine is not installed, and 1 with a message otherwise.
+# Run by ctest as WindowsResourceCheck (windows.cmake). Exits 0 on success and 1 with a message
+# otherwise, a missing cross compiler or wine included: the test command installs them.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -25,11 +25,8 @@ fail() {
 # --- tools -------------------------------------------------------------------------------------
 
 for tool in x86_64-w64-mingw32-windres x86_64-w64-mingw32-g++ wine; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "WindowsResourceCheck: SKIPPED: $tool is not installed" \
-            "(scripts/setup.sh installs mingw-w64, wine and wine64)" >&2
-        exit 77
-    fi
+    command -v "$tool" >/dev/null ||
+        fail "$tool is not installed (scripts/setup.sh installs mingw-w64, wine and wine64)"
 done
 
 # --- build -------------------------------------------------------------------------------------
