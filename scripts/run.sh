@@ -1,17 +1,11 @@
 #!/usr/bin/env bash
-# Installs only what building and running Orvanel need, builds only the program and its snapshot
-# tool into build-run/, and starts the demo on the session's display, X11 or Wayland. Without
-# one it says so and runs the fountain for a few seconds under Xvfb instead, saving a screenshot
-# whose path it prints.
+# Installs only what building and running Orvanel need and starts the demo on the session's
+# display, X11 or Wayland. Without one it says so and runs the fountain for a few seconds under
+# Xvfb instead, saving a screenshot whose path it prints. Builds into build-run/ only what it
+# runs: the program, or for the headless run its snapshot tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --run
-
-# A folder of its own: the tests' build/ is configured with the tests, this one without.
-build=build-run
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_TESTS=OFF \
-    -DORVANEL_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target orvanel orvanel_snapshot
 
 x11_answers() {
     [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
@@ -31,11 +25,21 @@ wayland_answers() {
         /proc/net/unix
 }
 
+# A folder of its own: the tests' build/ is configured with the tests, this one without.
+build=build-run
+build_target() {
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_TESTS=OFF \
+        -DORVANEL_BENCH=OFF >/dev/null
+    cmake --build "$build" -j"$(nproc)" --target "$1"
+}
+
 if x11_answers || wayland_answers; then
+    build_target orvanel
     exec "$build/orvanel"
 fi
 
 echo "No display can be opened here: running the fountain for a few seconds under Xvfb instead."
+build_target orvanel_snapshot
 shot="$PWD/$build/orvanel-headless.png"
 # Five seconds at one tick per frame, as a 60 Hz display would show them (llvmpipe alone draws
 # far fewer), with the camera stopped, stepped up close and lowered so the fountain fills the view.
