@@ -9,15 +9,14 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "render/PortableRandom.h"
+#include "tests/support/ParticleReference.h"
 
 namespace bench {
 
 namespace {
 
-constexpr float kStep = 0.0166666f;  // one tick, as in the demo
-constexpr float kLifetime = 1.2f;
-constexpr float kStartTimeStep = 0.00075f;
+using reference::kLifetime;
+constexpr float kStep = reference::kTick;
 
 const char* const kUpdateSource = R"(#version 400
 layout (location = 0) in vec3 VertexPosition;
@@ -169,23 +168,15 @@ void Mechanism::buildPrograms() {
     mvpInDraw = glGetUniformLocation(drawProgram, "MVP");
 }
 
-// The same cone of directions, speeds and start times as the demo, so the same pixels are drawn.
+// The fountain's initial state from the tests' CPU reference, the demo's own, so both draw the
+// same pixels.
 void Mechanism::buildBuffers() {
     const std::size_t n = static_cast<std::size_t>(count);
-    std::vector<float> velocities(3 * n);
-    std::vector<float> startTimes(n);
-    PortableRandom random;
-    float start = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float theta = (static_cast<float>(random()) / 32767.0f) * 30.0f * 0.017453292f;
-        const float phi = (static_cast<float>(random()) / 32767.0f) * 360.0f * 0.017453292f;
-        const float v = (static_cast<float>(random()) / 32767.0f) * 0.25f + 1.25f;
-        velocities[3 * i + 0] = std::cos(phi) * std::sin(theta) * v;
-        velocities[3 * i + 1] = std::cos(theta) * v;
-        velocities[3 * i + 2] = std::sin(phi) * std::sin(theta) * v;
-        startTimes[i] = start;
-        start += kStartTimeStep;
-    }
+    const reference::Fountain initial = reference::Fountain::initial(count);
+    std::vector<float> velocities;
+    for (const glm::vec3& v : initial.velocities)
+        velocities.insert(velocities.end(), {v.x, v.y, v.z});
+    const std::vector<float>& startTimes = initial.startTimes;
     glGenBuffers(7, buffers);
     upload(buffers[0], std::vector<float>(3 * n, 0.0f), 3 * n);  // half 0: the initial state
     upload(buffers[1], velocities, 3 * n);

@@ -19,6 +19,8 @@
 #include "camera/FlyCamera.h"
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
+#include "tests/support/Frame.h"
+#include "tests/support/Window.h"
 
 namespace {
 
@@ -42,16 +44,14 @@ void fail(const char* what) {
     std::exit(1);
 }
 
-// The window the program opens: 800 x 600, GLFW's default hints.
-void openWindow() {
-    if (!glfwInit())
-        fail("cannot initialise GLFW (run under xvfb-run)");
-    window = glfwCreateWindow(800, 600, "Orvanel", nullptr, nullptr);
+// The window the program opens (800 x 600, GLFW's default hints), never held to the display's
+// refresh.
+void openBenchWindow() {
+    WindowOptions options;
+    options.who = "orvanel_frame_bench";
+    window = openWindow(options);
     if (!window)
-        fail("cannot open a window");
-    glfwMakeContextCurrent(window);
-    if (glewInit() != GLEW_OK)
-        fail("cannot load the OpenGL entry points");
+        std::exit(1);
     glfwSwapInterval(0);  // a real display would otherwise hold every variant at its refresh
 }
 
@@ -137,11 +137,7 @@ void printRatioRow(const char* label, const Variant& a, const Variant& b, const 
 Variant demoVariant(Scene& scene) {
     return Variant{"D",
                    [] {},
-                   [&scene] {
-                       scene.update();
-                       scene.render();
-                       glfwSwapBuffers(window);
-                   },
+                   [&scene] { runFrame(scene, window); },
                    {}};
 }
 
@@ -255,7 +251,7 @@ int main(int argc, char** argv) {
     summary = std::fopen(argv[1], "w");
     if (!summary)
         fail("cannot write the summary file");
-    openWindow();
+    openBenchWindow();
     noteDriver();
 
     Scene scene;
@@ -268,8 +264,7 @@ int main(int argc, char** argv) {
     scaling(scene, quick ? Settings{1, 0.1} : Settings{5, 0.4});
 
     scene.release();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeWindow(window);
     std::fclose(summary);
     return 0;
 }

@@ -13,6 +13,8 @@
 
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
+#include "tests/support/Frame.h"
+#include "tests/support/Window.h"
 
 namespace {
 
@@ -25,12 +27,6 @@ int fail(const char* what) {
     return 1;
 }
 
-void frame(Scene& scene, GLFWwindow* window) {
-    scene.update();
-    scene.render();
-    glfwSwapBuffers(window);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,14 +37,13 @@ int main(int argc, char** argv) {
     const int frames = std::atoi(argv[3]);
     if (count <= 0 || warmUp < 0 || frames <= 0)
         return fail("PARTICLES and FRAMES must be positive, WARMUP not negative");
-    if (!glfwInit())
-        return fail("cannot initialise GLFW (run under xvfb-run)");
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Orvanel", nullptr, nullptr);
+    WindowOptions options;
+    options.who = "orvanel_frame_cost";
+    options.width = kWidth;
+    options.height = kHeight;
+    GLFWwindow* window = openWindow(options);
     if (!window)
-        return fail("cannot open a window");
-    glfwMakeContextCurrent(window);
-    if (glewInit() != GLEW_OK)
-        return fail("cannot load the OpenGL entry points");
+        return 1;
 
     Scene scene;
     scene.init(kWidth, kHeight);
@@ -64,13 +59,12 @@ int main(int argc, char** argv) {
 
     // The first frames compile the driver's shader variants: slow under valgrind, and not ours.
     for (int i = 0; i < warmUp; ++i)
-        frame(scene, window);
+        runFrame(scene, window);
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i)
-        frame(scene, window);
+        runFrame(scene, window);
     CALLGRIND_STOP_INSTRUMENTATION;
     scene.release();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeWindow(window);
     return 0;
 }

@@ -1,30 +1,19 @@
 // The start-up of the bare mechanism (Mechanism.h): the floor's steps, then the mechanism's
 // shaders, buffers and texture, and one frame of it before the swap. The least any program
 // pays to show this fountain's first frame here; startup_bench.cpp times it beside the program.
-#include <cstdio>
-
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "bench/Mechanism.h"
+#include "tests/support/Window.h"
 
 int main() {
-    if (!glfwInit()) {
-        std::fprintf(stderr, "orvanel_startup_mechanism: cannot initialise GLFW\n");
+    WindowOptions options;
+    options.who = "orvanel_startup_mechanism";
+    GLFWwindow* window = openWindow(options);
+    if (!window)
         return 1;
-    }
-    GLFWwindow* window = glfwCreateWindow(800, 600, "Orvanel", nullptr, nullptr);
-    if (!window) {
-        std::fprintf(stderr, "orvanel_startup_mechanism: cannot open a window\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "orvanel_startup_mechanism: cannot load the OpenGL entry points\n");
-        return 1;
-    }
     // The demo's first view: 30 degrees of field, from (0, 5, 30) along -z.
     const glm::mat4 projection =
         glm::perspective(glm::radians(30.0f), 800.0f / 600.0f, 0.2f, 400.0f);
@@ -37,7 +26,6 @@ int main() {
         mechanism.frame();
         glfwSwapBuffers(window);
     }
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeWindow(window);
     return 0;
 }

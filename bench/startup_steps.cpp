@@ -9,6 +9,8 @@
 #include <GLFW/glfw3.h>
 
 #include "render/Scene.h"
+#include "tests/support/Frame.h"
+#include "tests/support/Window.h"
 
 namespace {
 
@@ -27,38 +29,26 @@ void step(const char* label) {
     last = now;
 }
 
-void frame(Scene& scene, GLFWwindow* window) {
-    scene.update();
-    scene.render();
-    glfwSwapBuffers(window);
-}
-
 }  // namespace
 
 int main() {
     step("loading the executable and its libraries, up to main");
-    if (!glfwInit())
-        return 1;
-    step("glfwInit");
-    GLFWwindow* window = glfwCreateWindow(800, 600, "Orvanel", nullptr, nullptr);
+    WindowOptions options;
+    options.who = "orvanel_startup_steps";
+    options.afterStep = step;  // glfwInit, window and GL context, GLEW
+    GLFWwindow* window = openWindow(options);
     if (!window)
         return 1;
-    glfwMakeContextCurrent(window);
-    step("window and GL context");
-    if (glewInit() != GLEW_OK)
-        return 1;
-    step("GLEW");
     Scene scene;
     scene.init(800, 600);
     if (!scene.particles)
         return 1;
     step("`Scene::init`: shaders compiled and linked, particle buffers, sprite decoded");
-    frame(scene, window);
+    runFrame(scene, window);
     step("first frame: update, render, swap");
-    frame(scene, window);
+    runFrame(scene, window);
     step("second frame, for comparison");
     scene.release();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    closeWindow(window);
     return 0;
 }

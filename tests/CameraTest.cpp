@@ -1,22 +1,21 @@
 // The fly camera without a context: its start, its motion per tick, every key command, and its
 // look-at matrix against GLM's.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
+#define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "camera/FlyCamera.h"
+#include "tests/support/Bits.h"
+#include "tests/support/Constants.h"
 
 namespace {
 
-std::uint32_t bits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
+// One degree's cosine and sine in float: sinf and cosf of the float nearest pi/180.
+const float kCos1 = std::cos(1.0f * reference::kOneDegree);
+const float kSin1 = std::sin(1.0f * reference::kOneDegree);
 
 // A camera as Scene::init leaves it.
 FlyCamera placedCamera() {
@@ -41,9 +40,8 @@ TEST(CameraTest, ConstructorSetsTheFrameSpeedAndStep) {
     expectVec({1, 0, 0}, camera.right);
     EXPECT_EQ(0x3DCCCCCDu, bits(camera.speed));  // 0.1f
     EXPECT_EQ(1.0f, camera.stepDegrees);
-    EXPECT_EQ(std::cos(0.017453292f), camera.cosStep);
-    EXPECT_EQ(std::sin(0.017453292f), camera.sinStep);
-    EXPECT_EQ(0x3C8EFA35u, bits(0.017453292f));  // the float nearest pi/180
+    EXPECT_EQ(bits(kCos1), bits(camera.cosStep));
+    EXPECT_EQ(bits(kSin1), bits(camera.sinStep));
 }
 
 TEST(CameraTest, AdvanceMovesBySpeedAgainstBack) {
@@ -67,9 +65,8 @@ TEST(CameraTest, AdvanceMovesBySpeedAgainstBack) {
 // One row per key: what the command leaves from the start, computed by hand from the frame
 // (right, up, back) = (x, y, z).
 TEST(CameraTest, KeyCommandsFromTheStart) {
-    const FlyCamera start;
-    const float c = start.cosStep;
-    const float s = start.sinStep;
+    const float c = kCos1;
+    const float s = kSin1;
     struct KeyCase {
         const char* name;
         int key;

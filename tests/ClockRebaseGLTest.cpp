@@ -1,22 +1,24 @@
-// The particle clock over days of running. A 32-bit clock that only grows loses its ticks:
-// past 2^18 s a tick counts double, past 2^19 s it stops. The clock and every start time are
-// therefore moved back by a whole period at once, which keeps every age bit for bit.
+// The particle clock over days of running. A 32-bit clock that only grows loses its ticks: past
+// 2^18 s (about three days) a tick of 0.0166666 s counts as 0.03125, past 2^19 s it no longer
+// advances the clock at all and no particle is ever recycled again. The clock and every start
+// time are therefore moved back by a whole period at once, which keeps every age bit for bit;
+// TenDaysLaterTheFountainLooksTheSame shows the clock still ticking true after ten days.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "camera/FlyCamera.h"
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
+#include "tests/support/Bits.h"
 #include "tests/support/GLBuffers.h"
-#include "tests/support/GLContext.h"
+#include "tests/support/ParticleReference.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
 
-constexpr float kTick = 0.0166666f;  // 0x3C888865
+using reference::kTick;
 
 std::vector<float> readFloats(GLuint buffer, std::size_t count) {
     return readBuffer<float>(buffer, count);
@@ -42,14 +44,6 @@ class ClockRebaseGLTest : public SceneFixture {
         SceneFixture::SetUp();
         scene.camera->speed = 0.0f;
         drawNothingVisible();
-    }
-
-    void frames(int count) {
-        for (int f = 0; f < count; ++f) {
-            scene.update();
-            scene.render();
-            glfwSwapBuffers(glcontext::window());  // as the loop does: the driver works it off
-        }
     }
 
     // 72 frames at one tick each: one lifetime.
@@ -92,17 +86,6 @@ class ClockRebaseGLTest : public SceneFixture {
 
 }  // namespace
 
-// The fault the rebase mends, kept here so the reason stays in code.
-TEST(ClockTest, AnEverGrowingFloatClockLosesItsTicks) {
-    const float day3 = 262144.0f;                // 2^18 s
-    EXPECT_EQ(0.03125f, (day3 + kTick) - day3);  // a tick counts almost double
-    const float day6 = 524288.0f;                // 2^19 s, about 6.1 days
-    EXPECT_EQ(day6, day6 + kTick);  // the clock stops: no particle is ever recycled again
-    // Below the rebase threshold a tick keeps within one percent of its length.
-    const float late = ParticleSystem::kClockRebaseAt - 1.0f;
-    EXPECT_NEAR(kTick, (late + kTick) - late, 0.01f * kTick);
-}
-
 TEST_F(ClockRebaseGLTest, NothingChangesBeforeTheThreshold) {
     frames(5);
     ParticleSystem& ps = *scene.particles;
@@ -134,10 +117,7 @@ TEST_F(ClockRebaseGLTest, RebaseKeepsEveryAgeBitForBit) {
     for (std::size_t i = 0; i < startsBefore.size(); ++i) {
         const float ageBefore = nextTime - startsBefore[i];
         const float ageAfter = ps.time - startsAfter[i];
-        std::uint32_t a, b;
-        std::memcpy(&a, &ageBefore, 4);
-        std::memcpy(&b, &ageAfter, 4);
-        ASSERT_EQ(a, b) << "particle " << i;
+        ASSERT_EQ(bits(ageBefore), bits(ageAfter)) << "particle " << i;
     }
 }
 

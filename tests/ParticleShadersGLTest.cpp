@@ -9,36 +9,13 @@
 #include "render/Scene.h"
 #include "render/ShaderProgram.h"
 #include "tests/support/GLBuffers.h"
-#include "tests/support/GLContext.h"
+#include "tests/support/ParticleReference.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
 
-constexpr float kLifetime = 1.2f;
-constexpr float kH = 0.0166666f;  // 0x3C888865
-const glm::vec3 kAccel(0.0f, -0.05f, 0.0f);
-
-struct Particle {
-    glm::vec3 position, velocity;
-    float startTime;
-    glm::vec3 initialVelocity;
-};
-
-// The update rule on the CPU, in float, in the order the shader takes it.
-Particle updated(Particle p, float time) {
-    if (time < p.startTime)
-        return p;
-    const float age = time - p.startTime;
-    if (age > kLifetime) {
-        p.position = glm::vec3(0.0f);
-        p.velocity = p.initialVelocity;
-        p.startTime = p.startTime + kLifetime;
-    } else {
-        p.position = p.position + p.velocity * kH;
-        p.velocity = p.velocity + kAccel * kH;
-    }
-    return p;
-}
+using reference::kLifetime;
+using reference::Particle;
 
 // A scene whose particle system holds exactly the given particles in half 0, so the next
 // render reads them and captures their next state into half 1.
@@ -106,7 +83,7 @@ TEST_F(ParticleShadersGLTest, UpdatePassMatchesTheCpuRule) {
     const auto startTimes = readBuffer<float>(ps.startTimeBuffers[1], particles.size());
     for (std::size_t i = 0; i < particles.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const Particle expected = updated(particles[i], time);
+        const Particle expected = reference::step(particles[i], time);
         for (int k = 0; k < 3; ++k) {
             expectClose(expected.position[k], positions[i][k], "position");
             expectClose(expected.velocity[k], velocities[i][k], "velocity");

@@ -7,19 +7,17 @@
 
 #include "camera/FlyCamera.h"
 #include "render/ParticleSystem.h"
-#include "render/PortableRandom.h"
 #include "render/Scene.h"
 #include "render/ShaderProgram.h"
 #include "tests/support/GLBuffers.h"
-#include "tests/support/GLContext.h"
+#include "tests/support/ParticleReference.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
 
-constexpr int kCount = 4000;
-constexpr float kLifetime = 1.2f;
-constexpr float kH = 0.0166666f;
-const glm::vec3 kAccel(0.0f, -0.05f, 0.0f);
+using reference::kLifetime;
+using reference::kTick;
+constexpr int kCount = reference::kParticleCount;
 
 GLint bufferParameter(GLuint buffer, GLenum parameter) {
     GLint value = 0;
@@ -28,65 +26,9 @@ GLint bufferParameter(GLuint buffer, GLenum parameter) {
     return value;
 }
 
-std::vector<float> accumulatedStartTimes() {
-    std::vector<float> times;
-    float s = 0.0f;
-    for (int i = 0; i < kCount; ++i) {
-        times.push_back(s);
-        s = s + 0.00075f;
-    }
-    return times;
-}
-
-class ParticleSystemGLTest : public SceneFixture {
-  protected:
-    // One frame as the loop draws it, after `ticks` ticks.
-    void frame(int ticks) {
-        for (int t = 0; t < ticks; ++t)
-            scene.update();
-        scene.render();
-        glfwSwapBuffers(glcontext::window());
-    }
-};
-
-// The CPU reference of the whole fountain: the update rule applied to every particle, once per
-// frame, with the clock of that frame.
-struct ReferenceFountain {
-    std::vector<glm::vec3> positions, velocities, initial;
-    std::vector<float> startTimes;
-
-    void updatePass(float time) {
-        for (std::size_t i = 0; i < positions.size(); ++i) {
-            if (time < startTimes[i])
-                continue;
-            if (time - startTimes[i] > kLifetime) {
-                positions[i] = glm::vec3(0.0f);
-                velocities[i] = initial[i];
-                startTimes[i] = startTimes[i] + kLifetime;
-            } else {
-                positions[i] = positions[i] + velocities[i] * kH;
-                velocities[i] = velocities[i] + kAccel * kH;
-            }
-        }
-    }
-};
+using ParticleSystemGLTest = SceneFixture;
 
 }  // namespace
-
-TEST(ParticleVelocityTest, GeneratorAndEdgeDraws) {
-    PortableRandom random;
-    EXPECT_EQ(16838, random());  // the C standard's example generator, never seeded
-    EXPECT_EQ(5758, random());
-    EXPECT_EQ(10113, random());
-
-    EXPECT_EQ(glm::vec3(0.0f, 1.25f, 0.0f), ParticleSystem::initialVelocity(0, 0, 0));
-    // Draws of 32767: 30 degrees off the axis, azimuth a full turn (back on +x), speed 1.5.
-    const glm::vec3 edge = ParticleSystem::initialVelocity(32767, 32767, 32767);
-    EXPECT_NEAR(1.5f * std::sin(0.5235988f), edge.x, 1e-5f);
-    EXPECT_NEAR(1.5f * std::cos(0.5235988f), edge.y, 1e-5f);
-    EXPECT_NEAR(0.0f, edge.z, 1e-5f);
-    EXPECT_NEAR(1.5f, glm::length(edge), 1e-5f);
-}
 
 TEST_F(ParticleSystemGLTest, ConstructionUploadsTheInitialState) {
     const ParticleSystem& ps = *scene.particles;
@@ -94,21 +36,17 @@ TEST_F(ParticleSystemGLTest, ConstructionUploadsTheInitialState) {
     EXPECT_EQ(0.0f, ps.time);
     EXPECT_EQ(1, ps.drawIndex);
 
-    const auto positions = readBuffer<glm::vec3>(ps.positionBuffers[0], kCount);
+    // Bit for bit: every value is a defined sequence of float operations.
+    const reference::Fountain expected = reference::Fountain::initial();
     const auto velocities = readBuffer<glm::vec3>(ps.velocityBuffers[0], kCount);
-    const auto initial = readBuffer<glm::vec3>(ps.initialVelocityBuffer, kCount);
     const auto startTimes = readBuffer<float>(ps.startTimeBuffers[0], kCount);
-    EXPECT_EQ(std::vector<glm::vec3>(kCount, glm::vec3(0.0f)), positions);
-    EXPECT_EQ(velocities, initial);
-    EXPECT_EQ(accumulatedStartTimes(), startTimes);  // float sums, not i * 0.00075
+    EXPECT_EQ(expected.positions, readBuffer<glm::vec3>(ps.positionBuffers[0], kCount));
+    EXPECT_EQ(expected.velocities, velocities);
+    EXPECT_EQ(expected.initialVelocities, readBuffer<glm::vec3>(ps.initialVelocityBuffer, kCount));
+    EXPECT_EQ(expected.startTimes, startTimes);  // float sums, not i * 0.00075
     EXPECT_NE(3999 * 0.00075f, startTimes.back());
     EXPECT_LT(startTimes.back(), 3.0f);
 
-    PortableRandom random;
-    for (int i = 0; i < 5; ++i) {
-        const int r1 = random(), r2 = random(), r3 = random();
-        EXPECT_EQ(ParticleSystem::initialVelocity(r1, r2, r3), velocities[i]) << "particle " << i;
-    }
     const float cos30 = std::cos(30.0f * 0.017453292f);
     for (const glm::vec3& v : velocities) {
         const float speed = glm::length(v);
@@ -200,7 +138,8 @@ TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
         glGetIntegerv(GL_TRANSFORM_FEEDBACK_BINDING, &bound);
         EXPECT_EQ(GLint(ps.feedbacks[written]), bound);
         // The half just written holds the same schedule: nothing has been recycled yet.
-        EXPECT_EQ(accumulatedStartTimes(), readBuffer<float>(ps.startTimeBuffers[written], kCount));
+        EXPECT_EQ(reference::Fountain::initial().startTimes,
+                  readBuffer<float>(ps.startTimeBuffers[written], kCount));
     }
 }
 
@@ -208,11 +147,7 @@ TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
 // particle by particle with the CPU reference.
 TEST_F(ParticleSystemGLTest, MotionFollowsTheReferenceFrameByFrame) {
     ParticleSystem& ps = *scene.particles;
-    ReferenceFountain reference;
-    reference.positions = readBuffer<glm::vec3>(ps.positionBuffers[0], kCount);
-    reference.velocities = readBuffer<glm::vec3>(ps.velocityBuffers[0], kCount);
-    reference.initial = readBuffer<glm::vec3>(ps.initialVelocityBuffer, kCount);
-    reference.startTimes = readBuffer<float>(ps.startTimeBuffers[0], kCount);
+    reference::Fountain expected = reference::Fountain::initial();
     drawNothingVisible();
 
     const int pattern[] = {1, 1, 0, 3, 1, 2, 1, 0, 1, 1};
@@ -220,9 +155,9 @@ TEST_F(ParticleSystemGLTest, MotionFollowsTheReferenceFrameByFrame) {
     for (int f = 0; f < 300; ++f) {
         const int ticks = pattern[f % 10];
         for (int t = 0; t < ticks; ++t)
-            time = time + kH;
-        frame(ticks);
-        reference.updatePass(time);
+            time = time + kTick;
+        frames(1, ticks);
+        expected.updatePass(time);
     }
     ASSERT_EQ(time, ps.time);
     const int written = 1 - ps.drawIndex;
@@ -231,11 +166,11 @@ TEST_F(ParticleSystemGLTest, MotionFollowsTheReferenceFrameByFrame) {
     const auto startTimes = readBuffer<float>(ps.startTimeBuffers[written], kCount);
     // Start times and recycling decisions are plain float sums and comparisons: exact. Motion
     // may differ where the GPU fuses a multiply-add: well under 1e-5 after a lifetime of steps.
-    EXPECT_EQ(reference.startTimes, startTimes);
+    EXPECT_EQ(expected.startTimes, startTimes);
     for (int i = 0; i < kCount; ++i) {
         for (int k = 0; k < 3; ++k) {
-            ASSERT_NEAR(reference.positions[i][k], positions[i][k], 1e-5f) << "particle " << i;
-            ASSERT_NEAR(reference.velocities[i][k], velocities[i][k], 1e-6f) << "particle " << i;
+            ASSERT_NEAR(expected.positions[i][k], positions[i][k], 1e-5f) << "particle " << i;
+            ASSERT_NEAR(expected.velocities[i][k], velocities[i][k], 1e-6f) << "particle " << i;
         }
     }
 }
@@ -244,10 +179,10 @@ TEST_F(ParticleSystemGLTest, MotionFollowsTheReferenceFrameByFrame) {
 TEST_F(ParticleSystemGLTest, LastParticleJoinsAfter180Ticks) {
     ParticleSystem& ps = *scene.particles;
     drawNothingVisible();
-    const float startTime = accumulatedStartTimes().back();
+    const float startTime = reference::Fountain::initial().startTimes.back();
     const glm::vec3 initial = readBuffer<glm::vec3>(ps.initialVelocityBuffer, kCount).back();
     for (int tick = 1; tick <= 181; ++tick) {
-        frame(1);
+        frames(1);
         const int written = 1 - ps.drawIndex;
         const glm::vec3 position =
             readBuffer<glm::vec3>(ps.positionBuffers[written], kCount).back();
@@ -257,7 +192,7 @@ TEST_F(ParticleSystemGLTest, LastParticleJoinsAfter180Ticks) {
         } else {
             ASSERT_GE(ps.time, startTime);
             ASSERT_GT(position.y, 0.0f) << "tick " << tick;
-            ASSERT_NEAR(initial.y * kH * float(tick - 179), position.y, 1e-4f);
+            ASSERT_NEAR(initial.y * kTick * float(tick - 179), position.y, 1e-4f);
         }
     }
 }
@@ -270,7 +205,7 @@ TEST_F(ParticleSystemGLTest, FountainStaysWithinItsEnvelope) {
     float highest = 0.0f;
     float widest = 0.0f;
     for (int f = 0; f < 400; ++f) {
-        frame(1);
+        frames(1);
         const auto positions = readBuffer<glm::vec3>(ps.positionBuffers[1 - ps.drawIndex], kCount);
         for (const glm::vec3& p : positions) {
             highest = std::max(highest, p.y);
@@ -331,7 +266,7 @@ TEST_F(ParticleSystemGLTest, SpriteTextureIsThePictureUpright) {
 TEST_F(ParticleSystemGLTest, FountainAppearsWhereTheProjectionPutsIt) {
     scene.camera->speed = 0.0f;
     for (int f = 0; f < 240; ++f)
-        frame(1);
+        frames(1);
     scene.render();  // draw once more and read the back buffer before it is swapped
     std::vector<unsigned char> pixels(800 * 600 * 4);
     glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

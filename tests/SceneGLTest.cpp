@@ -1,27 +1,21 @@
-// The scene and the frame clock on a real context: the viewport, projection and fixed GL state
-// that init leaves, resizing, the fixed-step accumulator driven by an injected clock, and the
-// particle clock's exact float sums.
+// The scene on a real context: the viewport, projection and fixed GL state that init leaves,
+// resizing, the particle clock's exact float sums, a release that leaves no GL object behind,
+// and the fixture's own error recorder.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "app/Application.h"
 #include "camera/FlyCamera.h"
 #include "render/ParticleSystem.h"
 #include "render/ShaderProgram.h"
+#include "tests/support/Bits.h"
+#include "tests/support/ExpectedProjection.h"
+#include "tests/support/Frame.h"
 #include "tests/support/GLContext.h"
+#include "tests/support/ParticleReference.h"
 
 namespace {
 
-std::uint32_t bits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-// 0x3C888865, the tick.
-constexpr float kTick = 0.0166666f;
+using reference::kTick;
 
 class SceneGLTest : public GLTest {
   protected:
@@ -33,39 +27,6 @@ class SceneGLTest : public GLTest {
 };
 
 }  // namespace
-
-TEST(ProjectionTest, EntriesCarryTheirExactBits) {
-    // top in double, then rounded once: the cotangent of 15 degrees after the frustum's 0.4/2top.
-    const float top =
-        static_cast<float>((0.2 * std::sin(0.2617993877991494)) / std::cos(0.2617993877991494));
-    struct SizeCase {
-        const char* name;
-        int width, height;
-    };
-    const SizeCase cases[] = {{"800 x 600", 800, 600},
-                              {"1920 x 1080", 1920, 1080},
-                              {"640 x 1 (a zero height becomes 1)", 640, 1}};
-    for (const SizeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const glm::mat4 m = Scene::projectionFor(c.width, c.height);
-        const float right = (static_cast<float>(c.width) / static_cast<float>(c.height)) * top;
-        EXPECT_EQ(0.4f / (right + right), m[0][0]);
-        EXPECT_EQ(0.4f / (top + top), m[1][1]);
-        EXPECT_EQ(0xBF8020C9u, bits(m[2][2]));  // -1.0010005
-        EXPECT_EQ(-1.0f, m[2][3]);
-        EXPECT_EQ(0xBECCE707u, bits(m[3][2]));  // -0.4002001
-        for (int col = 0; col < 4; ++col) {
-            for (int row = 0; row < 4; ++row) {
-                const bool set =
-                    (col == row && col < 3) || (col == 2 && row == 3) || (col == 3 && row == 2);
-                if (!set) {
-                    EXPECT_EQ(0.0f, m[col][row]) << "M[" << col << "][" << row << "]";
-                }
-            }
-        }
-    }
-    EXPECT_EQ(0x3ECCCCCDu, bits(0.4f));
-}
 
 TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
     // Things init must overwrite, so the checks below cannot pass by default.
@@ -82,7 +43,7 @@ TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
     EXPECT_EQ(glm::vec3(0.0f, 5.0f, 30.0f), scene.camera->position);
     ASSERT_NE(nullptr, scene.particles);
     EXPECT_EQ(4000, scene.particles->particleCount);
-    EXPECT_EQ(Scene::projectionFor(800, 600), scene.projection);
+    EXPECT_EQ(expectedProjection(800, 600), scene.projection);
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -137,7 +98,7 @@ TEST_F(SceneGLTest, ResizeSetsViewportAndOnlyTheAspect) {
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(c.viewportWidth, viewport[2]);
         EXPECT_EQ(c.viewportHeight, viewport[3]);
-        EXPECT_EQ(Scene::projectionFor(c.viewportWidth, c.viewportHeight), scene.projection);
+        EXPECT_EQ(expectedProjection(c.viewportWidth, c.viewportHeight), scene.projection);
         EXPECT_EQ(before[1], scene.projection[1]);  // the vertical field of view stays
         EXPECT_EQ(before[2], scene.projection[2]);
         EXPECT_EQ(before[3], scene.projection[3]);
@@ -157,51 +118,10 @@ TEST_F(SceneGLTest, SixtyTicksAreSixtyFloatSums) {
         expected = expected + kTick;
         cameraZ = cameraZ - 0.1f;  // the camera moves per tick too
     }
-    EXPECT_EQ(0x3C888865u, bits(kTick));
     EXPECT_EQ(bits(expected), bits(scene.particles->time));
     EXPECT_LT(scene.particles->time, 1.0f);
     EXPECT_NE(bits(60.0f * kTick), bits(scene.particles->time));
     EXPECT_EQ(cameraZ, scene.camera->position.z);
-}
-
-// The accumulator with an injected clock: how many ticks each frame runs and what stays.
-TEST_F(SceneGLTest, FixedStepAccumulatorRunsWholeTicks) {
-    struct ClockCase {
-        const char* name;
-        double frameSeconds;
-        int frames;
-        int ticks;         // ticks over all the frames
-        double remainder;  // left in the accumulator, in ticks
-        double tolerance;  // the divisions by 1/60 round in the last bits
-    };
-    const ClockCase cases[] = {
-        {"20 ms: one tick and 0.2 left", 0.020, 1, 1, 0.2, 1e-9},
-        {"4 ms frames: a tick every fourth or fifth frame", 0.004, 20, 4, 0.8, 1e-9},
-        {"exactly one tick", 1.0 / 60.0, 1, 1, 0.0, 0.0},
-        {"a 5 s stall: 300 ticks before one draw", 5.0, 1, 300, 0.0, 1e-9},
-    };
-    for (const ClockCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Application app;
-        app.fixedStep = 1.0 / 60.0;
-        app.lastTime = 0.0;
-        app.accumulator = 0.0;
-        app.scene.init(800, 600);
-        double now = app.lastTime;
-        float expectedTime = 0.0f;
-        for (int f = 0; f < c.frames; ++f) {
-            now += c.frameSeconds;
-            app.advanceClock(now);
-            EXPECT_LT(app.accumulator, 1.0);
-            EXPECT_GE(app.accumulator, 0.0);
-        }
-        for (int t = 0; t < c.ticks; ++t)
-            expectedTime = expectedTime + kTick;
-        EXPECT_EQ(bits(expectedTime), bits(app.scene.particles->time));
-        EXPECT_NEAR(c.remainder, app.accumulator, c.tolerance);
-        EXPECT_EQ(now, app.lastTime);
-        app.scene.release();
-    }
 }
 
 // Ten seconds of the real scene at one tick per frame: the driver reports no error on the way
@@ -210,11 +130,8 @@ TEST_F(SceneGLTest, SixHundredFramesAndAReleaseLeaveNothingBehind) {
     scene.init(800, 600);
     glEnable(GL_SCISSOR_TEST);  // the pixels are not looked at: one keeps the frames quick
     glScissor(0, 0, 1, 1);
-    for (int f = 0; f < 600; ++f) {
-        scene.update();
-        scene.render();
-        glfwSwapBuffers(glcontext::window());
-    }
+    for (int f = 0; f < 600; ++f)
+        runFrame(scene, glcontext::window());
     glDisable(GL_SCISSOR_TEST);
 
     const ParticleSystem& ps = *scene.particles;
@@ -256,7 +173,7 @@ TEST_F(SceneGLTest, SixHundredFramesAndAReleaseLeaveNothingBehind) {
 }
 
 // The fixture's "no GL error" holds only if errors reach it: a deliberate one must.
-TEST(GLErrorRecorderTest, ADeliberateErrorIsRecorded) {
+TEST_F(SceneGLTest, ADeliberateGLErrorIsRecorded) {
     glcontext::takeErrors();
     glEnable(0x1234);  // not a capability: GL_INVALID_ENUM
     EXPECT_EQ(1u, glcontext::takeErrors().size());

@@ -1,12 +1,15 @@
-// The shader program on a real context: the embedded sources compile and link with the three
-// captured outputs and expose the whole interface by name; compile and link failures print the
-// driver's logs on standard output, byte for byte and in order, and only the link decides.
+// The shader program on a real context: the embedded sources compile and link, as the scene
+// builds them, with the three captured outputs and the whole interface by name; compile and link
+// failures print the driver's logs on standard output, byte for byte and in order, and only the
+// link decides.
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "render/ParticleSystem.h"
 #include "render/Resource.h"
+#include "render/Scene.h"
 #include "render/ShaderProgram.h"
+#include "tests/support/CaptureStdout.h"
 #include "tests/support/GLContext.h"
 
 namespace {
@@ -21,26 +24,33 @@ std::string shipped(unsigned short id) {
     return std::string(reinterpret_cast<const char*>(r.bytes), r.length);
 }
 
-// The driver's own log for compiling `source` as `type`: what the program must print verbatim.
+// An info log as the driver holds it, read whole into a buffer larger than any log here: a way
+// of reading of its own, so a fault in the program's reading cannot hide in both.
+std::string infoLog(GLuint object, bool isProgram) {
+    std::vector<char> buffer(1 << 16);
+    GLsizei length = 0;
+    if (isProgram)
+        glGetProgramInfoLog(object, static_cast<GLsizei>(buffer.size()), &length, buffer.data());
+    else
+        glGetShaderInfoLog(object, static_cast<GLsizei>(buffer.size()), &length, buffer.data());
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+// The driver's log for compiling `source` as `type`, which the program must print verbatim.
 std::string compileLog(GLenum type, const std::string& source) {
     const GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length), '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    const std::string log = infoLog(shader, false);
     glDeleteShader(shader);
-    return log.c_str();
+    return log;
 }
 
-std::string linkLogOf(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length), '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
-    return log.c_str();
+bool driverSaysLinked(GLuint program) {
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    return status != 0;
 }
 
 std::vector<GLuint> attached(GLuint program) {
@@ -50,20 +60,20 @@ std::vector<GLuint> attached(GLuint program) {
     return std::vector<GLuint>(shaders, shaders + count);
 }
 
-// Builds a program the way Scene::init does: construct, declare the varyings, link.
-void build(ShaderProgram& program) {
-    glTransformFeedbackVaryings(program.id, 3, kVaryings, GL_SEPARATE_ATTRIBS);
-    program.link();
-}
-
+// Each test builds the program the way the program itself does: through Scene::init, which
+// constructs it, declares the captured outputs and links.
 class ShaderProgramGLTest : public GLTest {
   protected:
+    Scene scene;
+
     void TearDown() override {
+        scene.release();
         useResourceTable(nullptr, 0);
         GLTest::TearDown();
     }
 
-    // Serves `vertex` and `fragment` as "SHADER" 101 and 102 instead of the shipped sources.
+    // Serves `vertex` and `fragment` as "SHADER" 101 and 102 instead of the shipped sources, and
+    // the shipped sprite, so a program that links builds the whole scene.
     void serve(const std::string& vertex, const std::string& fragment) {
         vertexSource = vertex;
         fragmentSource = fragment;
@@ -71,21 +81,25 @@ class ShaderProgramGLTest : public GLTest {
                     vertexSource.size()};
         table[1] = {"SHADER", 102, reinterpret_cast<const unsigned char*>(fragmentSource.data()),
                     fragmentSource.size()};
-        useResourceTable(table, 2);
+        for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
+            if (std::string(kEmbeddedResources[i].type) == "IMAGE")
+                table[2] = kEmbeddedResources[i];
+        }
+        useResourceTable(table, 3);
     }
 
     std::string vertexSource, fragmentSource;
-    EmbeddedResource table[2];
+    EmbeddedResource table[3] = {};
 };
 
 }  // namespace
 
 TEST_F(ShaderProgramGLTest, ShippedSourcesLinkWithTheWholeInterface) {
-    testing::internal::CaptureStdout();
-    ShaderProgram program;
-    build(program);
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());  // success prints nothing
+    EXPECT_EQ("", captureStdout([&] { scene.init(800, 600); }));  // success prints nothing
+    ASSERT_NE(nullptr, scene.program);
+    const ShaderProgram& program = *scene.program;
     ASSERT_TRUE(program.linked);
+    EXPECT_TRUE(driverSaysLinked(program.id));
     EXPECT_NE(kNoShader, program.shaderSlots[0]);
     EXPECT_NE(kNoShader, program.shaderSlots[1]);
     for (int slot = 2; slot < 5; ++slot)
@@ -124,37 +138,9 @@ TEST_F(ShaderProgramGLTest, ShippedSourcesLinkWithTheWholeInterface) {
     EXPECT_EQ(0, glGetFragDataLocation(program.id, "FragColor"));
 }
 
-// Whether the driver links a program from the stages that compiled, with the feedback varyings
-// declared: the reference for the outcome the program must report.
-bool referenceLinks(const std::string& vertex, const std::string& fragment) {
-    const GLuint program = glCreateProgram();
-    std::vector<GLuint> shaders;
-    const std::pair<GLenum, const std::string*> stages[2] = {{GL_VERTEX_SHADER, &vertex},
-                                                             {GL_FRAGMENT_SHADER, &fragment}};
-    for (const auto& stage : stages) {
-        const GLuint shader = glCreateShader(stage.first);
-        const char* text = stage.second->c_str();
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        GLint compiled = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-        if (compiled)
-            glAttachShader(program, shader);
-        shaders.push_back(shader);
-    }
-    glTransformFeedbackVaryings(program, 3, kVaryings, GL_SEPARATE_ATTRIBS);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    for (GLuint shader : shaders)
-        glDeleteShader(shader);
-    glDeleteProgram(program);
-    return linked != 0;
-}
-
 // Each row: which stage is broken, hence what must be printed, in order. Whether the link
-// succeeds is the driver's call (a compatibility context may link a program with no stage at
-// all); the program must report exactly what the driver decided.
+// succeeds with only the vertex stage is the driver's call (a compatibility context may link a
+// program with no fragment stage); the program must report exactly what the driver decided.
 TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
     struct FailureCase {
         const char* name;
@@ -162,8 +148,8 @@ TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
     };
     const FailureCase cases[] = {
         {"vertex fails: its log, then the link log", true, false},
-        {"both fail: two compile logs, vertex first, then the link's outcome", true, true},
-        {"fragment fails: links from the vertex stage alone", false, true},
+        {"both fail: two compile logs, vertex first, then the link's log", true, true},
+        {"fragment fails: links from the vertex stage alone, or prints the link log", false, true},
     };
     const std::string shippedVertex = shipped(101);
     const std::string shippedFragment = shipped(102);
@@ -171,50 +157,46 @@ TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
         SCOPED_TRACE(c.name);
         const std::string vertex = c.vertexBroken ? kBrokenVertex : shippedVertex;
         const std::string fragment = c.fragmentBroken ? kBrokenFragment : shippedFragment;
-        const bool links = referenceLinks(vertex, fragment);
-        if (c.vertexBroken && !c.fragmentBroken) {
-            EXPECT_FALSE(links) << "no stage writes the captured outputs";
-        }
-        if (!c.vertexBroken) {
-            EXPECT_TRUE(links) << "the vertex stage alone provides every captured output";
-        }
         serve(vertex, fragment);
 
-        testing::internal::CaptureStdout();
-        {
-            ShaderProgram program;
-            build(program);
-            const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = captureStdout([&] { scene.init(800, 600); });
 
-            std::string expected;
-            if (c.vertexBroken)
-                expected += compileLog(GL_VERTEX_SHADER, vertex) + "\n";
-            if (c.fragmentBroken)
-                expected += compileLog(GL_FRAGMENT_SHADER, fragment) + "\n";
-            if (!links)
-                expected += linkLogOf(program.id) + "\n";
-            EXPECT_EQ(expected, out);
+        ASSERT_NE(nullptr, scene.program);
+        const ShaderProgram& program = *scene.program;
+        const bool links = driverSaysLinked(program.id);
+        if (c.vertexBroken) {
+            EXPECT_FALSE(links) << "no stage writes the captured outputs";
+        }
+        EXPECT_EQ(links, program.linked);
+        EXPECT_EQ(links, scene.particles != nullptr);  // only the link decides
 
-            EXPECT_EQ(links, program.linked);
-            EXPECT_EQ(c.vertexBroken, program.shaderSlots[0] == kNoShader);
-            EXPECT_EQ(c.fragmentBroken, program.shaderSlots[1] == kNoShader);
-            const std::vector<GLuint> shaders = attached(program.id);
-            EXPECT_EQ(std::size_t(!c.vertexBroken + !c.fragmentBroken), shaders.size());
-            for (int slot = 0; slot < 2; ++slot) {
-                if (program.shaderSlots[slot] != kNoShader) {
-                    EXPECT_NE(0, glIsShader(program.shaderSlots[slot]));
-                }
+        std::string expected;
+        if (c.vertexBroken)
+            expected += compileLog(GL_VERTEX_SHADER, vertex) + "\n";
+        if (c.fragmentBroken)
+            expected += compileLog(GL_FRAGMENT_SHADER, fragment) + "\n";
+        if (!links)
+            expected += infoLog(program.id, true) + "\n";
+        EXPECT_EQ(expected, out);
+
+        EXPECT_EQ(c.vertexBroken, program.shaderSlots[0] == kNoShader);
+        EXPECT_EQ(c.fragmentBroken, program.shaderSlots[1] == kNoShader);
+        const std::vector<GLuint> shaders = attached(program.id);
+        EXPECT_EQ(std::size_t(!c.vertexBroken + !c.fragmentBroken), shaders.size());
+        for (int slot = 0; slot < 2; ++slot) {
+            if (program.shaderSlots[slot] != kNoShader) {
+                EXPECT_NE(0, glIsShader(program.shaderSlots[slot]));
             }
         }
+        scene.release();
     }
 }
 
 // A failed compile's shader object is never deleted; the rest goes with the program.
 TEST_F(ShaderProgramGLTest, DestructorDeletesSlotsAndProgramOnly) {
     serve(kBrokenVertex, shipped(102));
-    testing::internal::CaptureStdout();
-    const GLuint failed = compileShaderResource(GL_VERTEX_SHADER, 101);
-    testing::internal::GetCapturedStdout();
+    GLuint failed = 0;
+    captureStdout([&] { failed = compileShaderResource(GL_VERTEX_SHADER, 101); });
     EXPECT_EQ(kNoShader, failed);
     // Shader names are handed out in order, so the failed one is the name just below the next.
     const GLuint probe = glCreateShader(GL_VERTEX_SHADER);
@@ -228,7 +210,7 @@ TEST_F(ShaderProgramGLTest, DestructorDeletesSlotsAndProgramOnly) {
     GLuint fragment = 0;
     {
         ShaderProgram program;
-        build(program);
+        program.link();
         ASSERT_TRUE(program.linked);
         programName = program.id;
         vertex = program.shaderSlots[0];

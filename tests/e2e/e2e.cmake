@@ -1,8 +1,5 @@
-# The window event handlers in-process (ApplicationGLTest), and the real executable driven under
-# a private Xvfb and window manager as a person would use it, including the runs that must fail
-# cleanly. Included by tests/CMakeLists.txt, whose functions and variables it shares.
-orvanel_gl_test(ApplicationGLTest)
-set_tests_properties(ApplicationGLTest PROPERTIES TIMEOUT 120)
+# The real executable driven under a private X server and window manager as a person would use
+# it, including the runs that must fail cleanly. Included by tests/CMakeLists.txt.
 
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_RESOURCES ${E2E_DIR}/resources)

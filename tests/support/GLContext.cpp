@@ -3,8 +3,9 @@
 // reaches the recorder below and fails the test that caused it.
 #include "tests/support/GLContext.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "tests/support/Window.h"
 
 namespace {
 
@@ -22,30 +23,21 @@ void GLAPIENTRY recordMessage(GLenum source, GLenum type, GLuint /*id*/, GLenum 
 class ContextEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        if (!glfwInit()) {
-            const char* description = "";
-            glfwGetError(&description);
-            std::fprintf(stderr, "GL tests need a display (run them under xvfb-run): %s\n",
-                         description);
-            std::exit(1);
-        }
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);  // nothing to show; the framebuffer is real
-        sharedWindow = glfwCreateWindow(800, 600, "Orvanel tests", nullptr, nullptr);
-        if (!sharedWindow) {
-            std::fprintf(stderr, "GL tests: cannot create a window\n");
-            std::exit(1);
-        }
-        glfwMakeContextCurrent(sharedWindow);
-        glewInit();
+        WindowOptions options;
+        options.who = "GL tests";
+        options.title = "Orvanel tests";
+        options.visible = false;  // nothing to show; the framebuffer is real
+        sharedWindow = openWindow(options);
+        if (!sharedWindow)
+            std::exit(1);  // the line above says why; no test can run without a context
         glEnable(GL_DEBUG_OUTPUT);
         glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // errors arrive inside the call that made them
         glDebugMessageCallback(recordMessage, nullptr);
     }
 
     void TearDown() override {
-        glfwDestroyWindow(sharedWindow);
+        closeWindow(sharedWindow);
         sharedWindow = nullptr;
-        glfwTerminate();
     }
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/Scene.h"
+#include "tests/support/Frame.h"
 #include "tests/support/GLContext.h"
 
 class SceneFixture : public GLTest {
@@ -12,12 +13,19 @@ class SceneFixture : public GLTest {
     void SetUp() override {
         GLTest::SetUp();
         scene.init(800, 600);
+        ASSERT_NE(nullptr, scene.particles) << "the shipped scene did not build";
     }
 
     void TearDown() override {
         glDisable(GL_SCISSOR_TEST);
         scene.release();
         GLTest::TearDown();
+    }
+
+    // `count` frames of `ticks` ticks each, as the frame loop runs them.
+    void frames(int count, int ticks = 1) {
+        for (int f = 0; f < count; ++f)
+            runFrame(scene, glcontext::window(), ticks);
     }
 
     // For tests of the captured state only: one pixel keeps the sprites from costing time.

@@ -1,0 +1,70 @@
+// Opening and closing the one window of a test program or benchmark (Window.h).
+#include "tests/support/Window.h"
+
+#include <cstdio>
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+namespace {
+
+void report(const WindowOptions& options, const char* what) {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    std::fprintf(stderr, "%s: cannot %s: %s\n", options.who, what,
+                 description ? description : "no reason given");
+}
+
+void stepDone(const WindowOptions& options, const char* step) {
+    if (options.afterStep)
+        options.afterStep(step);
+}
+
+// GLEW built for GLX loads every entry point and still reports that it found no GLX display when
+// the context is EGL (GLFW on Wayland); the context is usable all the same.
+bool entryPointsLoaded(GLenum result) {
+#ifdef GLEW_ERROR_NO_GLX_DISPLAY
+    if (result == GLEW_ERROR_NO_GLX_DISPLAY)
+        return glCreateShader != nullptr;
+#endif
+    return result == GLEW_OK;
+}
+
+}  // namespace
+
+GLFWwindow* openWindow(const WindowOptions& options) {
+    if (!glfwInit()) {
+        report(options, "initialise GLFW (run under xvfb-run)");
+        return nullptr;
+    }
+    stepDone(options, "glfwInit");
+    if (!options.visible)
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window =
+        glfwCreateWindow(options.width, options.height, options.title, nullptr, nullptr);
+    glfwDefaultWindowHints();
+    if (!window) {
+        report(options, "open a window");
+        glfwTerminate();
+        return nullptr;
+    }
+    glfwMakeContextCurrent(window);
+    stepDone(options, "window and GL context");
+    const GLenum glew = glewInit();
+    if (!entryPointsLoaded(glew)) {
+        std::fprintf(stderr, "%s: cannot load the OpenGL entry points: %s\n", options.who,
+                     reinterpret_cast<const char*>(glewGetErrorString(glew)));
+        closeWindow(window);
+        return nullptr;
+    }
+    stepDone(options, "GLEW");
+    return window;
+}
+
+void closeWindow(GLFWwindow* window) {
+    // Events are processed once more before the window goes: GLFW 3.4 on Wayland can crash in
+    // glfwTerminate when the last call before it was glfwSwapBuffers with no glfwPollEvents since.
+    glfwPollEvents();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+}

@@ -1,0 +1,16 @@
+# The helpers that the tests and the benchmarks share, defined once whichever of the two folders
+# includes this first (bench/CMakeLists.txt or tests/CMakeLists.txt).
+include_guard(GLOBAL)
+
+set(ORVANEL_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# Opening and closing the one window of a test program or benchmark. GLFW, GLEW and GL only:
+# the start-up floor links it without the program's own code.
+add_library(orvanel_window STATIC ${ORVANEL_SUPPORT_DIR}/Window.cpp)
+target_include_directories(orvanel_window PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(orvanel_window PUBLIC glfw GLEW::GLEW OpenGL::GL)
+
+# The CPU reference of the particle rule and the fountain's initial state.
+add_library(orvanel_reference STATIC ${ORVANEL_SUPPORT_DIR}/ParticleReference.cpp)
+target_include_directories(orvanel_reference PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(orvanel_reference PUBLIC glm::glm)
