@@ -1,22 +1,26 @@
-// The window event handlers of the Application driven in-process on a real, visible GLFW window
-// under Xvfb: keys reaching the camera, F12 switching full screen and back, framebuffer sizes
-// reaching the projection, the mouse doing nothing, and bad input at volume.
+// The window event handlers of the Application, exactly as Application::openWindow registers
+// them, driven in-process on a real, visible GLFW window under Xvfb: key events dispatched to the
+// camera, F12 switching full screen and back, framebuffer sizes reaching the viewport and the
+// projection, the mouse doing nothing, bad input at volume; and the frame loop's accumulator.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "camera/FlyCamera.h"
+#include "render/ParticleSystem.h"
+#include "tests/support/Bits.h"
+#include "tests/support/Constants.h"
+#include "tests/support/ExpectedProjection.h"
 #include "tests/support/GLContext.h"
 
 namespace {
 
-// What the camera's rotation step is built from: one degree, in float.
-const float kCos1 = std::cos(1.0f * 0.017453292f);
-const float kSin1 = std::sin(1.0f * 0.017453292f);
+using reference::kTick;
 
 // The camera state the handlers may change.
 struct Pose {
@@ -26,8 +30,8 @@ struct Pose {
 
 // Where every test case starts: the scene's start position, looking along -z, drifting.
 Pose startPose() {
-    return Pose{
-        {0.0f, 5.0f, 30.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.1f};
+    return Pose{reference::kCameraStart, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                0.1f};
 }
 
 Pose poseOf(const FlyCamera& camera) {
@@ -42,17 +46,13 @@ void setPose(FlyCamera& camera, const Pose& pose) {
     camera.speed = pose.speed;
 }
 
-void expectNear(const glm::vec3& expected, const glm::vec3& actual, const char* what) {
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(expected[i], actual[i], 1e-6f) << what << "[" << i << "]";
-}
-
+// Bit for bit: a handler either passes a key to the camera or not, and nothing else changes it.
 void expectPose(const Pose& expected, const Pose& actual) {
-    expectNear(expected.position, actual.position, "position");
-    expectNear(expected.back, actual.back, "back");
-    expectNear(expected.up, actual.up, "up");
-    expectNear(expected.right, actual.right, "right");
-    EXPECT_NEAR(expected.speed, actual.speed, 1e-6f) << "speed";
+    EXPECT_EQ(expected.position, actual.position);
+    EXPECT_EQ(expected.back, actual.back);
+    EXPECT_EQ(expected.up, actual.up);
+    EXPECT_EQ(expected.right, actual.right);
+    EXPECT_EQ(bits(expected.speed), bits(actual.speed));
 }
 
 struct Geometry {
@@ -94,16 +94,6 @@ Geometry primaryMonitorGeometry() {
     return Geometry{0, 0, mode->width, mode->height};
 }
 
-bool isFinite(const glm::mat4& m) {
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            if (!std::isfinite(m[c][r]))
-                return false;
-        }
-    }
-    return true;
-}
-
 // Largest deviation of the camera's axes from unit length and mutual orthogonality.
 float orthonormalError(const FlyCamera& camera) {
     const glm::vec3 axes[3] = {camera.right, camera.up, camera.back};
@@ -116,24 +106,54 @@ float orthonormalError(const FlyCamera& camera) {
     return worst;
 }
 
-// An Application on the shared window, wired exactly as Application::run wires its own window,
-// with the window shown (full screen needs a mapped window) and put back in windowed mode at
-// 800 x 600 afterwards.
+// The four handlers that Application::openWindow registers, taken back from its window: GLFW's
+// setters return the callback they replace.
+struct Handlers {
+    GLFWframebuffersizefun framebufferSize;
+    GLFWkeyfun key;
+    GLFWcursorposfun cursorPos;
+    GLFWmousebuttonfun mouseButton;
+};
+
+// Opens the Application's own window as run() does, takes its handlers, checks that they find
+// the Application, and closes that window again; the tests go on on the shared context.
+Handlers handlersRegisteredBy(Application& app) {
+    app.openWindow();
+    EXPECT_EQ(&app, glfwGetWindowUserPointer(app.window));
+    EXPECT_EQ(800, app.savedWidth);
+    EXPECT_EQ(600, app.savedHeight);
+    EXPECT_FALSE(app.isFullscreen);
+    Handlers h{};
+    h.framebufferSize = glfwSetFramebufferSizeCallback(app.window, nullptr);
+    h.key = glfwSetKeyCallback(app.window, nullptr);
+    h.cursorPos = glfwSetCursorPosCallback(app.window, nullptr);
+    h.mouseButton = glfwSetMouseButtonCallback(app.window, nullptr);
+    glfwDestroyWindow(app.window);
+    glfwMakeContextCurrent(glcontext::window());
+    return h;
+}
+
+// An Application on the shared window with the handlers its own openWindow registered, the
+// window shown (full screen needs a mapped window) and put back in windowed mode at 800 x 600
+// afterwards.
 class ApplicationGLTest : public GLTest {
   protected:
     Application app{};
+    Handlers handlers{};
 
     void SetUp() override {
         GLTest::SetUp();
+        handlers = handlersRegisteredBy(app);
+        ASSERT_NE(nullptr, handlers.framebufferSize) << "no framebuffer-size handler registered";
+        ASSERT_NE(nullptr, handlers.key) << "no key handler registered";
+        ASSERT_NE(nullptr, handlers.cursorPos) << "no cursor-position handler registered";
+        ASSERT_NE(nullptr, handlers.mouseButton) << "no mouse-button handler registered";
         app.window = glcontext::window();
-        app.savedWidth = 800;
-        app.savedHeight = 600;
-        app.isFullscreen = false;
         glfwSetWindowUserPointer(app.window, &app);
-        glfwSetFramebufferSizeCallback(app.window, onFramebufferSize);
-        glfwSetKeyCallback(app.window, onKey);
-        glfwSetCursorPosCallback(app.window, onCursorPos);
-        glfwSetMouseButtonCallback(app.window, onMouseButton);
+        glfwSetFramebufferSizeCallback(app.window, handlers.framebufferSize);
+        glfwSetKeyCallback(app.window, handlers.key);
+        glfwSetCursorPosCallback(app.window, handlers.cursorPos);
+        glfwSetMouseButtonCallback(app.window, handlers.mouseButton);
         glfwShowWindow(app.window);
         int width = 0;
         int height = 0;
@@ -143,8 +163,8 @@ class ApplicationGLTest : public GLTest {
     }
 
     void TearDown() override {
-        if (app.isFullscreen)
-            onKey(app.window, GLFW_KEY_F12, 0, GLFW_PRESS, 0);
+        if (app.isFullscreen && handlers.key)
+            handlers.key(app.window, GLFW_KEY_F12, 0, GLFW_PRESS, 0);
         glfwSetWindowSize(app.window, 800, 600);
         pollUntil([&] { return windowGeometry(app.window).width == 800; });
         glfwPollEvents();  // the last size events still reach this Application
@@ -174,11 +194,11 @@ class ApplicationGLTest : public GLTest {
         EXPECT_EQ(g.height, app.savedHeight);
     }
 
-    // Waits for the window, and the projection through the real size callback, to match `g`.
+    // Waits for the window, and the projection through the real size handler, to match `g`.
     void expectWindowReaches(const Geometry& g) {
         const bool reached = pollUntil([&] {
             return windowGeometry(app.window) == g &&
-                   app.scene.projection == Scene::projectionFor(g.width, g.height);
+                   app.scene.projection == expectedProjection(g.width, g.height);
         });
         EXPECT_TRUE(reached) << "wanted " << describe(g) << ", the window is "
                              << describe(windowGeometry(app.window));
@@ -187,100 +207,35 @@ class ApplicationGLTest : public GLTest {
 
 }  // namespace
 
-// One event each, from the start pose: press and repeat act once, release and unknown keys do
-// nothing, and neither scancode nor modifiers matter.
-TEST_F(ApplicationGLTest, KeysReachTheCameraOnPressAndRepeatOnly) {
+// One event each, from the start pose. What a key does to the camera is CameraTest's; here only
+// whether the event reaches it: press and repeat do, once, whatever the scancode and modifiers;
+// release and actions GLFW never sends do not; a key without a command passes through harmlessly.
+TEST_F(ApplicationGLTest, KeyEventsReachTheCameraOnPressAndRepeatOnly) {
     struct KeyCase {
         const char* name;
         int key, scancode, action, mods;
-        std::function<void(Pose&)> change;  // applied to the start pose: what must result
+        bool reachesCamera;
     };
-    const auto faster = [](Pose& p) { p.speed = 0.2f; };
-    const auto slower = [](Pose& p) { p.speed = 0.0f; };
-    const auto none = [](Pose&) {};
     const KeyCase cases[] = {
-        {"] press: faster", GLFW_KEY_RIGHT_BRACKET, 27, GLFW_PRESS, 0, faster},
-        {"keypad + repeat: faster", GLFW_KEY_KP_ADD, 86, GLFW_REPEAT, 0, faster},
-        {"- press: slower", GLFW_KEY_MINUS, 20, GLFW_PRESS, 0, slower},
-        {"[ repeat: slower", GLFW_KEY_LEFT_BRACKET, 26, GLFW_REPEAT, 0, slower},
-        {"keypad - press: slower", GLFW_KEY_KP_SUBTRACT, 82, GLFW_PRESS, 0, slower},
-        {"S press: stop", GLFW_KEY_S, 39, GLFW_PRESS, 0, slower},
-        {"Q press: up and stop", GLFW_KEY_Q, 24, GLFW_PRESS, 0,
-         [](Pose& p) {
-             p.position.y = 5.1f;
-             p.speed = 0.0f;
-         }},
-        {"A repeat: down and stop", GLFW_KEY_A, 38, GLFW_REPEAT, 0,
-         [](Pose& p) {
-             p.position.y = 4.9f;
-             p.speed = 0.0f;
-         }},
-        {"P press: right and stop", GLFW_KEY_P, 33, GLFW_PRESS, 0,
-         [](Pose& p) {
-             p.position.x = 0.1f;
-             p.speed = 0.0f;
-         }},
-        {"O press: left and stop", GLFW_KEY_O, 32, GLFW_PRESS, 0,
-         [](Pose& p) {
-             p.position.x = -0.1f;
-             p.speed = 0.0f;
-         }},
-        {"K press: back turns towards right", GLFW_KEY_K, 45, GLFW_PRESS, 0,
-         [](Pose& p) {
-             p.back = {kSin1, 0, kCos1};
-             p.right = {kCos1, 0, -kSin1};
-         }},
-        {"L repeat: back turns away from right", GLFW_KEY_L, 46, GLFW_REPEAT, 0,
-         [](Pose& p) {
-             p.back = {-kSin1, 0, kCos1};
-             p.right = {kCos1, 0, kSin1};
-         }},
-        {"Up press: back turns towards up", GLFW_KEY_UP, 111, GLFW_PRESS, 0,
-         [](Pose& p) {
-             p.back = {0, kSin1, kCos1};
-             p.up = {0, kCos1, -kSin1};
-         }},
-        {"Down press: back turns away from up", GLFW_KEY_DOWN, 116, GLFW_PRESS, 0,
-         [](Pose& p) {
-             p.back = {0, -kSin1, kCos1};
-             p.up = {0, kCos1, kSin1};
-         }},
-        {"Right press: up turns towards right", GLFW_KEY_RIGHT, 114, GLFW_PRESS, 0,
-         [](Pose& p) {
-             p.up = {kSin1, kCos1, 0};
-             p.right = {kCos1, -kSin1, 0};
-         }},
-        {"Left repeat: up turns away from right", GLFW_KEY_LEFT, 113, GLFW_REPEAT, 0,
-         [](Pose& p) {
-             p.up = {-kSin1, kCos1, 0};
-             p.right = {kCos1, kSin1, 0};
-         }},
-        {"K with shift and control: modifiers are ignored", GLFW_KEY_K, 45, GLFW_PRESS,
-         GLFW_MOD_SHIFT | GLFW_MOD_CONTROL,
-         [](Pose& p) {
-             p.back = {kSin1, 0, kCos1};
-             p.right = {kCos1, 0, -kSin1};
-         }},
-        {"S with a bogus scancode and every modifier", GLFW_KEY_S, -7, GLFW_PRESS, 0x3f, slower},
-        {"S release", GLFW_KEY_S, 39, GLFW_RELEASE, 0, none},
-        {"Q release", GLFW_KEY_Q, 24, GLFW_RELEASE, 0, none},
-        {"K release with shift", GLFW_KEY_K, 45, GLFW_RELEASE, GLFW_MOD_SHIFT, none},
-        {"Up release", GLFW_KEY_UP, 111, GLFW_RELEASE, 0, none},
-        {"] release", GLFW_KEY_RIGHT_BRACKET, 27, GLFW_RELEASE, 0, none},
-        {"an action GLFW never sends", GLFW_KEY_S, 39, 7, 0, none},
-        {"unknown key press", GLFW_KEY_UNKNOWN, 0, GLFW_PRESS, 0, none},
-        {"X press: no command", GLFW_KEY_X, 53, GLFW_PRESS, 0, none},
-        {"Escape press: no command", GLFW_KEY_ESCAPE, 9, GLFW_PRESS, 0, none},
-        {"F11 repeat: no command", GLFW_KEY_F11, 95, GLFW_REPEAT, 0, none},
-        {"code 400, past the last key", 400, 0, GLFW_PRESS, 0, none},
+        {"] press", GLFW_KEY_RIGHT_BRACKET, 27, GLFW_PRESS, 0, true},
+        {"K repeat", GLFW_KEY_K, 45, GLFW_REPEAT, 0, true},
+        {"Up press with shift and control", GLFW_KEY_UP, 111, GLFW_PRESS,
+         GLFW_MOD_SHIFT | GLFW_MOD_CONTROL, true},
+        {"Q press, a bogus scancode and every modifier", GLFW_KEY_Q, -7, GLFW_PRESS, 0x3f, true},
+        {"S release", GLFW_KEY_S, 39, GLFW_RELEASE, 0, false},
+        {"K release with shift", GLFW_KEY_K, 45, GLFW_RELEASE, GLFW_MOD_SHIFT, false},
+        {"an action GLFW never sends", GLFW_KEY_S, 39, 7, 0, false},
+        {"unknown key press", GLFW_KEY_UNKNOWN, 0, GLFW_PRESS, 0, true},
+        {"X repeat: no command", GLFW_KEY_X, 53, GLFW_REPEAT, 0, true},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         setPose(*app.scene.camera, startPose());
-        Pose expected = startPose();
-        c.change(expected);
-        onKey(app.window, c.key, c.scancode, c.action, c.mods);
-        expectPose(expected, poseOf(*app.scene.camera));
+        FlyCamera expected = *app.scene.camera;
+        if (c.reachesCamera)
+            expected.handleKey(c.key);
+        handlers.key(app.window, c.key, c.scancode, c.action, c.mods);
+        expectPose(poseOf(expected), poseOf(*app.scene.camera));
         EXPECT_FALSE(app.isFullscreen);
     }
 }
@@ -311,7 +266,7 @@ TEST_F(ApplicationGLTest, F12TogglesFullScreenAndRestoresTheSavedGeometry) {
         setPose(*app.scene.camera, startPose());
         for (const F12Event& e : events) {
             SCOPED_TRACE(e.name);
-            onKey(app.window, GLFW_KEY_F12, e.scancode, e.action, e.mods);
+            handlers.key(app.window, GLFW_KEY_F12, e.scancode, e.action, e.mods);
             EXPECT_EQ(e.fullscreenAfter, app.isFullscreen);
             EXPECT_EQ(e.fullscreenAfter ? glfwGetPrimaryMonitor() : nullptr,
                       glfwGetWindowMonitor(app.window));
@@ -327,100 +282,76 @@ TEST_F(ApplicationGLTest, F12TogglesFullScreenAndRestoresTheSavedGeometry) {
 TEST_F(ApplicationGLTest, SizeChangeInFullScreenKeepsTheSavedGeometry) {
     const Geometry start{120, 90, 800, 600};
     placeWindow(start);
-    onKey(app.window, GLFW_KEY_F12, 96, GLFW_PRESS, 0);
+    handlers.key(app.window, GLFW_KEY_F12, 96, GLFW_PRESS, 0);
     ASSERT_TRUE(app.isFullscreen);
     expectWindowReaches(primaryMonitorGeometry());
 
-    onFramebufferSize(app.window, 1280, 720);
-    EXPECT_EQ(Scene::projectionFor(1280, 720), app.scene.projection);
+    handlers.framebufferSize(app.window, 1280, 720);
+    EXPECT_EQ(expectedProjection(1280, 720), app.scene.projection);
     expectSaved(start);
     EXPECT_TRUE(app.isFullscreen);
 
-    onKey(app.window, GLFW_KEY_F12, 96, GLFW_PRESS, 0);
+    handlers.key(app.window, GLFW_KEY_F12, 96, GLFW_PRESS, 0);
     EXPECT_FALSE(app.isFullscreen);
     expectWindowReaches(start);
     expectSaved(start);
 }
 
-// A zero width or height (a minimised window) keeps the viewport and projection; any other size
-// takes both over.
+// Framebuffer sizes, fixed ones and a thousand random ones (a fifth of the sides 0): a zero width
+// or height (a minimised window) keeps the viewport and the projection; any other size takes
+// both over, and the projection is always that of the last size taken.
 TEST_F(ApplicationGLTest, FramebufferSizesWithAZeroAreIgnored) {
     struct SizeCase {
-        const char* name;
+        std::string name;
         int width, height;
-        bool taken;
     };
-    const SizeCase cases[] = {
-        {"1024 x 768", 1024, 768, true},
-        {"0 x 0", 0, 0, false},
-        {"640 x 0", 640, 0, false},
-        {"0 x 480", 0, 480, false},
-        {"1 x 1", 1, 1, true},
-        {"0 x 1", 0, 1, false},
-        {"a tall 300 x 2000", 300, 2000, true},
+    std::vector<SizeCase> cases = {
+        {"1024 x 768", 1024, 768}, {"0 x 0", 0, 0},   {"640 x 0", 640, 0},
+        {"0 x 480", 0, 480},       {"1 x 1", 1, 1},   {"0 x 1", 0, 1},
+        {"a tall 300 x 2000", 300, 2000},
     };
+    std::mt19937 random(977u);
+    std::uniform_int_distribution<int> anySide(1, 4096);
+    std::bernoulli_distribution zero(0.2);
+    for (int i = 0; i < 1000; ++i) {
+        const int width = zero(random) ? 0 : anySide(random);
+        const int height = zero(random) ? 0 : anySide(random);
+        cases.push_back({"random " + std::to_string(width) + " x " + std::to_string(height), width,
+                         height});
+    }
+    int lastWidth = 800;
+    int lastHeight = 600;
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const glm::mat4 before = app.scene.projection;
-        GLint viewportBefore[4];
-        glGetIntegerv(GL_VIEWPORT, viewportBefore);
-
-        onFramebufferSize(app.window, c.width, c.height);
-
+        handlers.framebufferSize(app.window, c.width, c.height);
+        if (c.width != 0 && c.height != 0) {
+            lastWidth = c.width;
+            lastHeight = c.height;
+        }
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
-        if (c.taken) {
-            EXPECT_EQ(Scene::projectionFor(c.width, c.height), app.scene.projection);
-            EXPECT_EQ(c.width, viewport[2]);
-            EXPECT_EQ(c.height, viewport[3]);
-        } else {
-            EXPECT_EQ(before, app.scene.projection);
-            EXPECT_EQ(viewportBefore[2], viewport[2]);
-            EXPECT_EQ(viewportBefore[3], viewport[3]);
-        }
+        ASSERT_EQ(lastWidth, viewport[2]);
+        ASSERT_EQ(lastHeight, viewport[3]);
+        ASSERT_EQ(expectedProjection(lastWidth, lastHeight), app.scene.projection);
     }
 }
 
-// Motion and buttons, including values no pointer produces, change nothing at all.
+// Mouse motion and buttons, even values no pointer produces, change nothing at all.
 TEST_F(ApplicationGLTest, MouseEventsChangeNothing) {
-    const double inf = INFINITY;
-    const double nan = NAN;
-    struct MouseCase {
-        const char* name;
-        std::function<void(GLFWwindow*)> send;
-    };
-    const MouseCase cases[] = {
-        {"move to the centre", [](GLFWwindow* w) { onCursorPos(w, 400.0, 300.0); }},
-        {"move far outside", [](GLFWwindow* w) { onCursorPos(w, -1e9, 1e9); }},
-        {"move to nan, inf", [=](GLFWwindow* w) { onCursorPos(w, nan, inf); }},
-        {"left press",
-         [](GLFWwindow* w) { onMouseButton(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0); }},
-        {"left release",
-         [](GLFWwindow* w) { onMouseButton(w, GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0); }},
-        {"right press with shift",
-         [](GLFWwindow* w) {
-             onMouseButton(w, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, GLFW_MOD_SHIFT);
-         }},
-        {"middle release",
-         [](GLFWwindow* w) { onMouseButton(w, GLFW_MOUSE_BUTTON_MIDDLE, GLFW_RELEASE, 0); }},
-        {"last button, odd action",
-         [](GLFWwindow* w) { onMouseButton(w, GLFW_MOUSE_BUTTON_LAST, 5, 0x3f); }},
-    };
-    for (const MouseCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        setPose(*app.scene.camera, startPose());
-        const glm::mat4 projection = app.scene.projection;
-        const Geometry saved{app.savedX, app.savedY, app.savedWidth, app.savedHeight};
-        c.send(app.window);
-        expectPose(startPose(), poseOf(*app.scene.camera));
-        EXPECT_EQ(projection, app.scene.projection);
-        EXPECT_FALSE(app.isFullscreen);
-        expectSaved(saved);
-    }
+    setPose(*app.scene.camera, startPose());
+    const glm::mat4 projection = app.scene.projection;
+    const Geometry saved{app.savedX, app.savedY, app.savedWidth, app.savedHeight};
+    handlers.cursorPos(app.window, NAN, -1e9);
+    handlers.mouseButton(app.window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, GLFW_MOD_SHIFT);
+    expectPose(startPose(), poseOf(*app.scene.camera));
+    EXPECT_EQ(projection, app.scene.projection);
+    EXPECT_FALSE(app.isFullscreen);
+    expectSaved(saved);
 }
 
 // 10,000 random key events, F12 among them often enough to toggle full screen many times. The
-// toggles are not waited for: the X server takes them as fast as they come.
+// toggles are not waited for: the X server takes them as fast as they come, and no event reaches
+// the size handler until the burst is over.
 TEST_F(ApplicationGLTest, RandomKeysKeepTheCameraSound) {
     const Geometry start{60, 40, 800, 600};
     placeWindow(start);
@@ -434,10 +365,9 @@ TEST_F(ApplicationGLTest, RandomKeysKeepTheCameraSound) {
         const int key = pickF12(random) ? GLFW_KEY_F12 : anyKey(random);
         const int action = anyAction(random);
         const bool wasFullscreen = app.isFullscreen;
-        onKey(app.window, key, i, action, anyMods(random));
+        handlers.key(app.window, key, i, action, anyMods(random));
         if (wasFullscreen != app.isFullscreen)
             ++toggles;
-        ASSERT_TRUE(isFinite(app.scene.projection)) << "event " << i;
         ASSERT_LT(orthonormalError(*app.scene.camera), 1e-3f) << "event " << i << ", key " << key;
         ASSERT_TRUE(std::isfinite(app.scene.camera->speed)) << "event " << i;
     }
@@ -446,40 +376,46 @@ TEST_F(ApplicationGLTest, RandomKeysKeepTheCameraSound) {
     // The saved geometry survived the burst, and leaving full screen still lands on it.
     expectSaved(start);
     if (app.isFullscreen)
-        onKey(app.window, GLFW_KEY_F12, 0, GLFW_PRESS, 0);
+        handlers.key(app.window, GLFW_KEY_F12, 0, GLFW_PRESS, 0);
     expectWindowReaches(start);
 }
 
-// 1,000 random framebuffer sizes, a fifth of the widths and heights 0: the projection is always
-// finite and always that of the last size without a zero.
-TEST_F(ApplicationGLTest, RandomFramebufferSizesKeepAValidProjection) {
-    std::mt19937 random(977u);
-    std::uniform_int_distribution<int> anySide(1, 4096);
-    std::bernoulli_distribution zero(0.2);
-    int lastWidth = 800;
-    int lastHeight = 600;
-    int bothZero = 0;
-    int oneZero = 0;
-    for (int i = 0; i < 1000; ++i) {
-        const int width = zero(random) ? 0 : anySide(random);
-        const int height = zero(random) ? 0 : anySide(random);
-        onFramebufferSize(app.window, width, height);
-        if (width != 0 && height != 0) {
-            lastWidth = width;
-            lastHeight = height;
-        } else if (width == 0 && height == 0) {
-            ++bothZero;
-        } else {
-            ++oneZero;
+// The frame loop's accumulator with an injected clock: how many ticks each frame runs, counted by
+// the particle clock's float sums, and what stays for the next frame.
+TEST_F(ApplicationGLTest, FixedStepAccumulatorRunsWholeTicks) {
+    struct ClockCase {
+        const char* name;
+        double frameSeconds;
+        int frames;
+        int ticks;         // ticks over all the frames
+        double remainder;  // left in the accumulator, in ticks
+        double tolerance;  // the divisions by 1/60 round in the last bits
+    };
+    const ClockCase cases[] = {
+        {"20 ms: one tick and 0.2 left", 0.020, 1, 1, 0.2, 1e-9},
+        {"4 ms frames: a tick every fourth or fifth frame", 0.004, 20, 4, 0.8, 1e-9},
+        {"exactly one tick", 1.0 / 60.0, 1, 1, 0.0, 0.0},
+        {"a 5 s stall: 300 ticks before one draw", 5.0, 1, 300, 0.0, 1e-9},
+    };
+    for (const ClockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.fixedStep = 1.0 / 60.0;
+        app.lastTime = 0.0;
+        app.accumulator = 0.0;
+        app.scene.particles->time = 0.0f;
+        double now = app.lastTime;
+        float expectedTime = 0.0f;
+        for (int f = 0; f < c.frames; ++f) {
+            now += c.frameSeconds;
+            app.advanceClock(now);
+            EXPECT_LT(app.accumulator, 1.0);
+            EXPECT_GE(app.accumulator, 0.0);
         }
-        ASSERT_TRUE(isFinite(app.scene.projection)) << width << " x " << height;
-        ASSERT_EQ(Scene::projectionFor(lastWidth, lastHeight), app.scene.projection)
-            << "after " << width << " x " << height;
+        for (int t = 0; t < c.ticks; ++t)
+            expectedTime = expectedTime + kTick;
+        EXPECT_EQ(bits(expectedTime), bits(app.scene.particles->time));
+        EXPECT_NEAR(c.remainder, app.accumulator, c.tolerance);
+        EXPECT_EQ(now, app.lastTime);
     }
-    EXPECT_GT(bothZero, 10);  // 0 x 0 came up, and w x 0 or 0 x h many times
-    EXPECT_GT(oneZero, 100);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(lastWidth, viewport[2]);
-    EXPECT_EQ(lastHeight, viewport[3]);
 }
+

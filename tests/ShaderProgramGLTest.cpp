@@ -138,9 +138,10 @@ TEST_F(ShaderProgramGLTest, ShippedSourcesLinkWithTheWholeInterface) {
     EXPECT_EQ(0, glGetFragDataLocation(program.id, "FragColor"));
 }
 
-// Each row: which stage is broken, hence what must be printed, in order. Whether the link
-// succeeds with only the vertex stage is the driver's call (a compatibility context may link a
-// program with no fragment stage); the program must report exactly what the driver decided.
+// Each row: which stage is broken, hence what must be printed, in order. A fragment stage without
+// a vertex stage cannot write the captured outputs; otherwise whether the link succeeds is the
+// driver's call (a compatibility context may link a program with no stage at all, or with a
+// vertex stage alone); the program must report exactly what the driver decided.
 TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
     struct FailureCase {
         const char* name;
@@ -148,7 +149,7 @@ TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
     };
     const FailureCase cases[] = {
         {"vertex fails: its log, then the link log", true, false},
-        {"both fail: two compile logs, vertex first, then the link's log", true, true},
+        {"both fail: two compile logs, vertex first, then the link's outcome", true, true},
         {"fragment fails: links from the vertex stage alone, or prints the link log", false, true},
     };
     const std::string shippedVertex = shipped(101);
@@ -164,7 +165,7 @@ TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
         ASSERT_NE(nullptr, scene.program);
         const ShaderProgram& program = *scene.program;
         const bool links = driverSaysLinked(program.id);
-        if (c.vertexBroken) {
+        if (c.vertexBroken && !c.fragmentBroken) {
             EXPECT_FALSE(links) << "no stage writes the captured outputs";
         }
         EXPECT_EQ(links, program.linked);
