@@ -3,8 +3,6 @@
 // compiler can fuse into a multiply-add. The second run of the suite is built for x86-64-v3,
 // where a fused a * b + c would round once instead of twice and this test would fail.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>  // key codes only
@@ -12,14 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "camera/FlyCamera.h"
+#include "tests/support/Bits.h"
 
 namespace {
-
-std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
 
 // a * b rounded to a float and stored: the sum or difference it goes into cannot absorb it.
 float product(float a, float b) {
@@ -76,7 +69,7 @@ struct CameraReference {
 
 void expectSameBits(const glm::vec3& got, const glm::vec3& want, const char* what) {
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(bitsOf(got[i]), bitsOf(want[i]))
+        EXPECT_EQ(bits(got[i]), bits(want[i]))
             << what << "[" << i << "] " << got[i] << " against " << want[i];
 }
 

@@ -1,6 +1,6 @@
 // Checks resources/sprite.png, the particle sprite: its format, the reference texels, the hard
 // limits on its alpha and colours, the statistics that give it its look, and that make_sprite
-// still draws it byte for byte. Built by tests/sprite.cmake and run by ctest; needs no GL.
+// still draws the same pixels. A pure test program: needs no GL.
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,13 +29,30 @@ struct Colour {
     double r, g, b;
 };
 
-// The sprite decoded once, with rows counted from the top as an image viewer shows them
-// (FreeImage keeps the bottom row first).
+// A picture decoded with rows counted from the top as an image viewer shows them (FreeImage keeps
+// the bottom row first). The committed sprite is decoded once.
 class Picture {
   public:
     static const Picture& sprite() {
         static const Picture picture(kSpritePath);
         return picture;
+    }
+
+    explicit Picture(const std::string& path) {
+        FreeImage_Initialise(FALSE);
+        format_ = FreeImage_GetFileType(path.c_str(), 0);
+        FIBITMAP* dib = FreeImage_Load(FIF_PNG, path.c_str(), PNG_DEFAULT);
+        if (dib == nullptr) {
+            return;
+        }
+        width_ = FreeImage_GetWidth(dib);
+        height_ = FreeImage_GetHeight(dib);
+        bpp_ = FreeImage_GetBPP(dib);
+        colourType_ = FreeImage_GetColorType(dib);
+        if (width_ == kSize && height_ == kSize && bpp_ == 32) {
+            decode(dib);
+        }
+        FreeImage_Unload(dib);
     }
 
     bool loaded() const { return !texels_.empty(); }
@@ -58,23 +73,6 @@ class Picture {
     }
 
   private:
-    explicit Picture(const char* path) {
-        FreeImage_Initialise(FALSE);
-        format_ = FreeImage_GetFileType(path, 0);
-        FIBITMAP* dib = FreeImage_Load(FIF_PNG, path, PNG_DEFAULT);
-        if (dib == nullptr) {
-            return;
-        }
-        width_ = FreeImage_GetWidth(dib);
-        height_ = FreeImage_GetHeight(dib);
-        bpp_ = FreeImage_GetBPP(dib);
-        colourType_ = FreeImage_GetColorType(dib);
-        if (width_ == kSize && height_ == kSize && bpp_ == 32) {
-            decode(dib);
-        }
-        FreeImage_Unload(dib);
-    }
-
     void decode(FIBITMAP* dib) {
         texels_.resize(kSize * kSize);
         for (int row = 0; row < kSize; ++row) {
@@ -101,8 +99,8 @@ bool onBorder(int col, int row) {
     return col == 0 || row == 0 || col == kSize - 1 || row == kSize - 1;
 }
 
-// Every test below reads texels, so each starts by making sure there are texels to read.
-class SpritePicture : public ::testing::Test {
+// Every test reads texels, so each starts by making sure there are texels to read.
+class SpritePictureTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(picture().loaded()) << "could not decode a 256x256 32-bit " << kSpritePath;
@@ -158,8 +156,8 @@ double outlineRadius(const Picture& pic, double angle) {
 // ------------------------------------------------------------------------------------------------
 // Format and exact content.
 
-TEST(SpritePictureFile, IsA256Square32BitRgbaPng) {
-    const Picture& pic = Picture::sprite();
+TEST_F(SpritePictureTest, IsA256Square32BitRgbaPng) {
+    const Picture& pic = picture();
     EXPECT_EQ(pic.format(), FIF_PNG);
     EXPECT_EQ(pic.width(), 256u);
     EXPECT_EQ(pic.height(), 256u);
@@ -167,7 +165,7 @@ TEST(SpritePictureFile, IsA256Square32BitRgbaPng) {
     EXPECT_EQ(pic.colourType(), FIC_RGBALPHA);
 }
 
-TEST_F(SpritePicture, ReferenceTexelsAreExact) {
+TEST_F(SpritePictureTest, ReferenceTexelsAreExact) {
     struct Case {
         int col, row;
         Texel expected;
@@ -193,7 +191,7 @@ TEST_F(SpritePicture, ReferenceTexelsAreExact) {
     }
 }
 
-TEST_F(SpritePicture, AlphaNeverExceedsTheCeiling) {
+TEST_F(SpritePictureTest, AlphaNeverExceedsTheCeiling) {
     int highest = 0;
     picture().forEach([&](int, int, const Texel& t) { highest = std::max(highest, t.a); });
     EXPECT_EQ(highest, kAlphaCeiling);
@@ -201,7 +199,7 @@ TEST_F(SpritePicture, AlphaNeverExceedsTheCeiling) {
 
 // Empty texels must stay out in the corners: a hole inside the puff, or a gap where the smoke
 // meets the middle of a side, would show as a dark notch when particles overlap.
-TEST_F(SpritePicture, TransparentTexelsLieOnlyInTheCorners) {
+TEST_F(SpritePictureTest, TransparentTexelsLieOnlyInTheCorners) {
     int misplaced = 0;
     std::string first;
     picture().forEach([&](int col, int row, const Texel& t) {
@@ -215,7 +213,7 @@ TEST_F(SpritePicture, TransparentTexelsLieOnlyInTheCorners) {
     EXPECT_EQ(misplaced, 0) << "first transparent texel outside a corner: " << first;
 }
 
-TEST_F(SpritePicture, VisibleTexelsStayInTheGreenToCyanPalette) {
+TEST_F(SpritePictureTest, VisibleTexelsStayInTheGreenToCyanPalette) {
     int outside = 0;
     std::string first;
     picture().forEach([&](int col, int row, const Texel& t) {
@@ -230,7 +228,7 @@ TEST_F(SpritePicture, VisibleTexelsStayInTheGreenToCyanPalette) {
 }
 
 // The sides of the square may carry only faint smoke, or the quad's straight edge would show.
-TEST_F(SpritePicture, BorderTexelsAreFaint) {
+TEST_F(SpritePictureTest, BorderTexelsAreFaint) {
     int brightest = 0;
     picture().forEach([&](int col, int row, const Texel& t) {
         if (onBorder(col, row)) {
@@ -245,7 +243,7 @@ TEST_F(SpritePicture, BorderTexelsAreFaint) {
 // change would start to show in the running fountain, not at what the current file happens to
 // measure.
 
-TEST_F(SpritePicture, TransparentAreaIsAboutATenthAndMostlyBlack) {
+TEST_F(SpritePictureTest, TransparentAreaIsAboutATenthAndMostlyBlack) {
     int transparent = 0, black = 0;
     picture().forEach([&](int, int, const Texel& t) {
         if (t.a == 0) {
@@ -262,7 +260,7 @@ TEST_F(SpritePicture, TransparentAreaIsAboutATenthAndMostlyBlack) {
     EXPECT_NEAR(static_cast<double>(black) / transparent, 0.95, 0.07);
 }
 
-TEST_F(SpritePicture, SmokeReachesAboutHalfOfTheBorder) {
+TEST_F(SpritePictureTest, SmokeReachesAboutHalfOfTheBorder) {
     int covered = 0, border = 0;
     picture().forEach([&](int col, int row, const Texel& t) {
         if (onBorder(col, row)) {
@@ -275,7 +273,7 @@ TEST_F(SpritePicture, SmokeReachesAboutHalfOfTheBorder) {
     EXPECT_NEAR(static_cast<double>(covered) / border, 0.53, 0.06);
 }
 
-TEST_F(SpritePicture, AlphaLevelsGiveASoftPuff) {
+TEST_F(SpritePictureTest, AlphaLevelsGiveASoftPuff) {
     double sum = 0.0;
     int dense = 0, atCeiling = 0;
     picture().forEach([&](int, int, const Texel& t) {
@@ -294,7 +292,7 @@ TEST_F(SpritePicture, AlphaLevelsGiveASoftPuff) {
     EXPECT_LE(atCeiling, 24);
 }
 
-TEST_F(SpritePicture, AlphaFallsOffWithDistanceLikeSmoke) {
+TEST_F(SpritePictureTest, AlphaFallsOffWithDistanceLikeSmoke) {
     struct Ring {
         double lo, hi, meanAlpha;
     };
@@ -311,7 +309,7 @@ TEST_F(SpritePicture, AlphaFallsOffWithDistanceLikeSmoke) {
     }
 }
 
-TEST_F(SpritePicture, HueRunsFromGreenCoreToCyanRim) {
+TEST_F(SpritePictureTest, HueRunsFromGreenCoreToCyanRim) {
     struct Ring {
         double lo, hi;
         Colour expected;
@@ -333,7 +331,7 @@ TEST_F(SpritePicture, HueRunsFromGreenCoreToCyanRim) {
 
 // The green core sits a little above and right of the middle; find it as the alpha-weighted
 // centre of the texels that are more green than cyan.
-TEST_F(SpritePicture, GreenCoreSitsAboveAndRightOfTheMiddle) {
+TEST_F(SpritePictureTest, GreenCoreSitsAboveAndRightOfTheMiddle) {
     double col = 0.0, row = 0.0, weight = 0.0;
     picture().forEach([&](int c, int r, const Texel& t) {
         const double w = t.a * std::max(0, 160 - t.b);
@@ -347,7 +345,7 @@ TEST_F(SpritePicture, GreenCoreSitsAboveAndRightOfTheMiddle) {
     EXPECT_NEAR(row / weight, 110.0, 8.0);
 }
 
-TEST_F(SpritePicture, OuterBandsAreCyanWithLittleRed) {
+TEST_F(SpritePictureTest, OuterBandsAreCyanWithLittleRed) {
     struct Region {
         const char* name;
         bool (*contains)(int col, int row);
@@ -376,7 +374,7 @@ TEST_F(SpritePicture, OuterBandsAreCyanWithLittleRed) {
 
 // A torn outline: depending on direction, the last texel with alpha >= 16 lies between about
 // 115 and 158 texels out. A round blob would give nearly the same distance everywhere.
-TEST_F(SpritePicture, OutlineIsRagged) {
+TEST_F(SpritePictureTest, OutlineIsRagged) {
     double nearest = 1e9, farthest = 0.0;
     for (int k = 0; k < 720; ++k) {
         const double r = outlineRadius(picture(), k * 3.14159265358979323846 / 360.0);
@@ -389,24 +387,28 @@ TEST_F(SpritePicture, OutlineIsRagged) {
 }
 
 // ------------------------------------------------------------------------------------------------
-// The committed file is the generator's output.
+// The committed file is the generator's output: the same pixels, whatever bytes another zlib or
+// FreeImage would choose to encode them with.
 
-std::vector<char> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TEST(MakeSprite, RedrawsTheCommittedPictureByteForByte) {
+TEST_F(SpritePictureTest, MakeSpriteRedrawsTheCommittedPixels) {
     const std::string out = ::testing::TempDir() + "orvanel_sprite_check.png";
     std::remove(out.c_str());
     const std::string command = std::string("\"") + MAKE_SPRITE_PATH + "\" \"" + out + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::vector<char> drawn = readFile(out);
-    const std::vector<char> committed = readFile(kSpritePath);
+    const Picture drawn(out);
     std::remove(out.c_str());
-    ASSERT_FALSE(drawn.empty());
-    EXPECT_EQ(drawn.size(), committed.size());
-    EXPECT_TRUE(drawn == committed) << "resources/sprite.png is not what make_sprite draws";
+    ASSERT_TRUE(drawn.loaded()) << "make_sprite wrote no 256x256 32-bit PNG";
+    EXPECT_EQ(drawn.colourType(), picture().colourType());
+    int differing = 0;
+    std::string first;
+    picture().forEach([&](int col, int row, const Texel& t) {
+        const Texel& d = drawn.at(col, row);
+        if ((d.r != t.r || d.g != t.g || d.b != t.b || d.a != t.a) && differing++ == 0) {
+            first = "(" + std::to_string(col) + ", " + std::to_string(row) + ")";
+        }
+    });
+    EXPECT_EQ(differing, 0) << "resources/sprite.png is not what make_sprite draws; first "
+                            << "differing texel " << first;
 }
 
 }  // namespace

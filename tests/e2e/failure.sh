@@ -10,42 +10,53 @@ case_name=$1
 executable=$2
 [ -x "$executable" ] || fail "$executable is not an executable"
 
-# What stdout must hold: nothing, or the driver's log. A log that names one of the captured
-# outputs the program lacks; two logs (the compile log, then the link log), each with an error.
+# What stdout must hold: nothing, or the driver's logs. Their wording is the driver's and changes
+# with it, so only their shape is checked: text, each log ended by an end-of-line; one log (the
+# link's), or at least two (the compile log, then the link log).
 stdout_empty() {
     [ ! -s "$E2E_WORK/app.out" ]
 }
 
-stdout_names_a_captured_output() {
-    grep -Eq 'Position|Velocity|StartTime' "$E2E_WORK/app.out"
+stdout_has_logs() {
+    grep -q '[^[:space:]]' "$E2E_WORK/app.out" &&
+        [ "$(tail -c 1 "$E2E_WORK/app.out" | od -An -tx1 | tr -d ' ')" = 0a ] &&
+        [ "$(wc -l <"$E2E_WORK/app.out")" -ge "$1" ]
 }
 
-stdout_has_two_error_lines() {
-    [ "$(grep -ci 'error' "$E2E_WORK/app.out")" -ge 2 ]
+stdout_has_a_log() {
+    stdout_has_logs 1
+}
+
+stdout_has_two_logs() {
+    stdout_has_logs 2
 }
 
 # Per case: whether an X server is needed, extra environment, seconds allowed, the one stderr
-# line (an ERE matched against the whole line), and the stdout check.
+# line (an ERE matched against the whole line: what it means, with the library's or the driver's
+# own words left open), and the stdout check.
 case "$case_name" in
 no_display)
+    # GLFW's reason, whatever its version says ("X11: The DISPLAY environment variable is
+    # missing", "Failed to detect any supported platform", ...).
     display=no environment="" limit=1
-    message='orvanel: cannot initialise GLFW: X11: The DISPLAY environment variable is missing'
+    message='orvanel: cannot initialise GLFW: [^ ].*'
     stdout_check=stdout_empty
     ;;
 old_opengl)
-    display=yes environment="GALLIUM_DRIVER=softpipe" limit=20
-    message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.3 \(softpipe\)'
+    # Mesa's own override stands for an old driver; the renderer's name is the driver's.
+    display=yes environment="MESA_GL_VERSION_OVERRIDE=3.3" limit=20
+    message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.3 \([^)].*\)'
     stdout_check=stdout_empty
     ;;
 link_error)
     display=yes environment="" limit=20
     message="orvanel: the particle shader program could not be built \(the driver's log is above, on standard output\)"
-    stdout_check=stdout_names_a_captured_output
+    stdout_check=stdout_has_a_log
     ;;
 compile_error)
     display=yes environment="" limit=20
     message="orvanel: the particle shader program could not be built \(the driver's log is above, on standard output\)"
-    stdout_check=stdout_has_two_error_lines
+    stdout_check=stdout_has_two_logs
     ;;
 truncated_sprite)
     display=yes environment="" limit=20
@@ -63,7 +74,7 @@ esac
 if [ "$display" = yes ]; then
     start_display
 else
-    unset DISPLAY
+    unset DISPLAY WAYLAND_DISPLAY  # no display of either kind
 fi
 
 # The run, bounded: timeout's 124 means a hang, 128 and up a signal (a crash).

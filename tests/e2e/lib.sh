@@ -1,6 +1,7 @@
-# Shared by the end-to-end scripts in this folder (sourced, not run): a private Xvfb and openbox,
-# starting orvanel and finding its window, polling with a time bound, screenshots measured by
-# measure.py, and cleanup of everything started here on every exit path.
+# Shared by the end-to-end scripts in this folder (sourced, not run): a private Xvfb and openbox
+# with a runtime folder of their own, starting orvanel and finding its window, polling with a time
+# bound, screenshots measured by measure.py, and cleanup of everything started here on every exit
+# path.
 # shellcheck shell=bash
 set -euo pipefail
 
@@ -12,11 +13,6 @@ wm_pid=""
 app_pid=""
 app_status=""
 win=""
-# Debian's own interpreter when there is one: a version manager's shim can take seconds to start.
-PYTHON=$(command -v /usr/bin/python3 || command -v python3) || {
-    echo "$E2E_NAME: python3 is needed to measure screenshots" >&2
-    exit 1
-}
 
 fail() {
     echo "$E2E_NAME: FAIL: $*" >&2
@@ -49,6 +45,24 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
+# Every tool these scripts use is one the test command installs (scripts/setup.sh): a missing one
+# is a broken machine, and the test fails saying which, rather than passing or being skipped.
+for tool in Xvfb xdpyinfo openbox wmctrl xdotool import timeout; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+# Debian's own interpreter when there is one: a version manager's shim can take seconds to start.
+PYTHON=$(command -v /usr/bin/python3 || command -v python3) ||
+    fail "python3 is not installed (scripts/setup.sh installs it); it measures the screenshots"
+
+# What a desktop session provides and a root shell or CI may not: a private runtime folder. GLFW
+# may try Wayland first, and libwayland writes a line of its own on stderr without one; the
+# scripts insist on what orvanel alone writes there.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR
+fi
+
 # poll SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it succeeds; fails naming WHAT
 # once SECONDS have passed.
 poll() {
@@ -74,7 +88,8 @@ start_display() {
     poll 10 "Xvfb to report its display number" test -s "$E2E_WORK/display"
     DISPLAY=":$(tr -d '[:space:]' <"$E2E_WORK/display")"
     export DISPLAY
-    unset XAUTHORITY  # a surrounding xvfb-run's cookie is for its own server
+    unset XAUTHORITY      # a surrounding xvfb-run's cookie is for its own server
+    unset WAYLAND_DISPLAY  # in a Wayland session GLFW would open the window there instead
     poll 10 "the X server on $DISPLAY to answer" xdpyinfo_quiet
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start and close as a person sees them: a window titled "Orvanel" of 800 x 600 appears showing
-# the fountain or black (never garbage), and closing it through the window manager ends orvanel
-# with status 0 and no window left. Usage: start_close.sh ORVANEL
+# the fountain below the centre of the view, and closing it through the window manager ends
+# orvanel with status 0, nothing on stderr and no window left. Usage: start_close.sh ORVANEL
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 1 ] || fail "usage: start_close.sh ORVANEL"
@@ -12,31 +12,31 @@ started=$(date +%s%N)
 start_app "$1"
 find_window
 note "window $win shown after $((($(date +%s%N) - started) / 1000000)) ms"
+# The camera drifts 6 units a second from the first tick and passes over the fountain within
+# about two seconds; S, read by the first frame, holds it where it starts.
+xdotool windowfocus --sync "$win"
+xdotool key s
 
 title=$(xdotool getwindowname "$win")
 [ "$title" = Orvanel ] || fail "the window is titled \"$title\", not \"Orvanel\""
 poll 10 "the window to be 800x600" has_geometry "800 600 * *"
 note "geometry (width height x y): $(geometry)"
 
-# No key is pressed: the camera looks along -z, so the fountain can only be on the vertical
-# centre line, below the centre; or the camera has already flown past it and the picture is
-# black. Garbage (an unset framebuffer, a stretched or broken draw) would light pixels elsewhere.
-m=$(shot start)
+# The camera stands at its start, 5 above and 30 behind the fountain, looking along -z: the
+# fountain is on the vertical centre line, below the centre. Black (nothing drawn) or garbage (an
+# unset framebuffer, a stretched or broken draw, lit pixels elsewhere) fails.
+m=$(settled start "count >= 200")
 note "picture (width height count cx cy left top right bottom): $m"
 read -r width height count cx cy left top right bottom <<<"$m"
 if [ "$width" -ne 800 ] || [ "$height" -ne 600 ]; then
     fail "the picture is ${width}x$height, not 800x600"
 fi
-if [ "$count" -eq 0 ]; then
-    note "the picture is black: the camera had already passed the fountain"
-else
-    check "$count <= 0.02 * $width * $height" "$count bright pixels: more than a fountain lights"
-    check "$right - $left < 200 && $bottom - $top < 200" \
-        "bright pixels spread over ${left}..$right x ${top}..$bottom: not one fountain"
-    check "$cx > $width * 0.45 && $cx < $width * 0.55" "the fountain is off the centre line (x $cx)"
-    check "$cy > $height / 2" "the fountain is above the centre (y $cy)"
-    note "the fountain is shown at ($cx, $cy), ${left}..$right x ${top}..$bottom"
-fi
+check "$count <= 0.02 * $width * $height" "$count bright pixels: more than a fountain lights"
+check "$right - $left < 200 && $bottom - $top < 200" \
+    "bright pixels spread over ${left}..$right x ${top}..$bottom: not one fountain"
+check "$cx > $width * 0.45 && $cx < $width * 0.55" "the fountain is off the centre line (x $cx)"
+check "$cy > $height / 2" "the fountain is above the centre (y $cy)"
+note "the fountain is shown at ($cx, $cy), ${left}..$right x ${top}..$bottom"
 
 close_started=$(date +%s%N)
 wmctrl -c Orvanel
