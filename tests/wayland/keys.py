@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+# A keyboard for the Wayland end-to-end scripts, through the virtual-keyboard protocol: started
+# before orvanel and kept for the whole run, it types each line of key names read from standard
+# input into the focused window (NAME taps a key, NAME:SECONDS holds it) and answers "typed" once
+# the compositor has them. It ends at the end of its input; the compositor then drops its keyboard.
+#
+# Why not wtype: it numbers the keys of its keymap 1, 2, 3 in the order it uses them, and GLFW
+# reads a Wayland key by its Linux key code, not by the keymap's symbol: wtype's first key arrives
+# as Escape, its second as 1. This speaks the wire protocol itself and sends the real key codes, with a keymap that
+# gives them their usual symbols. It lives for the whole run because a headless compositor has no
+# keyboard of its own: while none exists the seat offers none, and GLFW only takes the seat's
+# keyboard when the seat announces one, too late for keys sent by a short-lived client.
+import os
+import socket
+import struct
+import sys
+import time
+
+# Name: (Linux input key code, XKB key symbol).
+KEYS = {
+    "s": (31, "s"),
+    "k": (37, "k"),
+    "l": (38, "l"),
+    "minus": (12, "minus"),
+    "Up": (103, "Up"),
+    "Down": (108, "Down"),
+    "F12": (88, "F12"),
+}
+
+PRESSED, RELEASED = 1, 0
+XKB_V1 = 1
+
+
+def fail(message):
+    sys.exit("keys.py: " + message)
+
+
+class Connection:
+    """The few requests and events needed, over the compositor's socket."""
+
+    def __init__(self):
+        runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+        name = os.environ.get("WAYLAND_DISPLAY", "wayland-0")
+        path = name if name.startswith("/") else os.path.join(runtime, name)
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            self.sock.connect(path)
+        except OSError as error:
+            fail("cannot connect to the compositor at %s: %s" % (path, error.strerror))
+        self.next_id = 2  # 1 is the display
+        self.buffer = b""
+
+    def new_id(self):
+        self.next_id += 1
+        return self.next_id - 1
+
+    def send(self, obj, opcode, args=b"", fds=()):
+        header = struct.pack("<II", obj, (8 + len(args)) << 16 | opcode)
+        if fds:
+            socket.send_fds(self.sock, [header + args], list(fds))
+        else:
+            self.sock.sendall(header + args)
+
+    def events(self):
+        """Yields (object, opcode, arguments) until the connection closes."""
+        while True:
+            while len(self.buffer) >= 8:
+                obj, word = struct.unpack_from("<II", self.buffer)
+                size = word >> 16
+                if len(self.buffer) < size:
+                    break
+                args, self.buffer = self.buffer[8:size], self.buffer[size:]
+                if obj == 1 and word & 0xFFFF == 0:  # wl_display.error
+                    fail("the compositor refused a request: " + string_at(args, 8)[0])
+                yield obj, word & 0xFFFF, args
+            data = self.sock.recv(65536)
+            if not data:
+                fail("the compositor closed the connection")
+            self.buffer += data
+
+    def roundtrip(self, on_event=lambda obj, opcode, args: None):
+        """Sends wl_display.sync and hands every event before its answer to on_event."""
+        callback = self.new_id()
+        self.send(1, 0, struct.pack("<I", callback))
+        for obj, opcode, args in self.events():
+            if obj == callback:
+                return
+            on_event(obj, opcode, args)
+
+
+def pack_string(text):
+    data = text.encode() + b"\0"
+    return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+
+def string_at(args, at):
+    """The string starting at byte `at` of a message's arguments, and the offset after it."""
+    (length,) = struct.unpack_from("<I", args, at)
+    text = args[at + 4:at + 4 + length - 1].decode()
+    return text, at + 4 + length + (-length % 4)
+
+
+def keymap(codes):
+    """An XKB keymap holding just the keys to be typed, each at its usual code."""
+    names = "".join("<K%d> = %d;\n" % (code, code + 8) for code, _ in codes)
+    symbols = "".join("key <K%d> {[ %s ]};\n" % (code, sym) for code, sym in codes)
+    return ('xkb_keymap {\nxkb_keycodes "orvanel" {\nminimum = 8;\nmaximum = 255;\n%s};\n'
+            'xkb_types "orvanel" { include "complete" };\n'
+            'xkb_compatibility "orvanel" { include "complete" };\n'
+            'xkb_symbols "orvanel" {\n%s};\n};\n' % (names, symbols))
+
+
+def bind_globals(conn):
+    """Binds the seat and the virtual keyboard manager; returns their object ids."""
+    registry = conn.new_id()
+    conn.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
+    found = {}
+
+    def on_global(obj, opcode, args):
+        if obj == registry and opcode == 0:
+            (name,) = struct.unpack_from("<I", args)
+            interface, at = string_at(args, 4)
+            found.setdefault(interface, name)
+
+    conn.roundtrip(on_global)
+    ids = []
+    for interface in ("wl_seat", "zwp_virtual_keyboard_manager_v1"):
+        if interface not in found:
+            fail("the compositor offers no " + interface)
+        ids.append(conn.new_id())
+        conn.send(registry, 0, struct.pack("<I", found[interface]) + pack_string(interface)
+                  + struct.pack("<II", 1, ids[-1]))  # wl_registry.bind, version 1
+    return ids
+
+
+def parse(token):
+    """NAME taps a key; NAME:SECONDS holds it down that long. Returns (code, seconds or None)."""
+    name, _, held = token.partition(":")
+    if name not in KEYS:
+        fail("no key named %s (known: %s)" % (name, " ".join(KEYS)))
+    try:
+        return KEYS[name][0], float(held) if held else None
+    except ValueError:
+        fail("%s: the time to hold a key is in seconds" % token)
+
+
+def type_keys(conn, keyboard, tokens):
+    """Presses and releases each key in turn; returns once the compositor has them all. A held
+    key repeats in the client, which times the repeats from the compositor's delay and rate."""
+    for code, held in map(parse, tokens):
+        conn.send(keyboard, 1, struct.pack("<III", 0, code, PRESSED))  # key
+        if held is not None:
+            conn.roundtrip()
+            time.sleep(held)
+        conn.send(keyboard, 1, struct.pack("<III", 0, code, RELEASED))
+    conn.roundtrip()
+
+
+def main():
+    if len(sys.argv) != 1:
+        fail("usage: keys.py, then one line of key names per burst on standard input")
+    conn = Connection()
+    seat, manager = bind_globals(conn)
+    keyboard = conn.new_id()
+    conn.send(manager, 0, struct.pack("<II", seat, keyboard))  # create_virtual_keyboard
+    text = keymap(sorted(KEYS.values())).encode() + b"\0"
+    fd = os.memfd_create("keymap")
+    os.write(fd, text)
+    conn.send(keyboard, 0, struct.pack("<II", XKB_V1, len(text)), fds=[fd])  # keymap
+    os.close(fd)
+    conn.roundtrip()
+    print("ready", flush=True)
+    for line in sys.stdin:
+        type_keys(conn, keyboard, line.split())
+        print("typed", flush=True)
+
+
+main()

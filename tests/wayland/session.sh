@@ -1,0 +1,199 @@
+# Shared by the Wayland end-to-end scripts in this folder (sourced, not run): a private sway on its
+# headless backend with the pixman renderer (no GPU, no X server), orvanel running on it natively,
+# its window read from sway's tree, keys from keys.py and screenshots from grim. Builds on
+# ../e2e/lib.sh, whose polling, measuring and cleanup it uses; the X11-specific parts are
+# replaced below.
+#
+# Debian packages needed beyond the X11 tests: sway grim libdecor-0-plugin-1-cairo (GLFW 3.4
+# decorates its Wayland windows through libdecor, which without a plugin writes two lines on
+# standard error at every start).
+# shellcheck shell=bash
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+WL_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_NAME=wayland_$E2E_NAME
+# shellcheck disable=SC2034  # read by lib.sh's cleanup, which ends sway with the rest
+wm_pid=""
+MAGICK=$(command -v magick || command -v convert) || {
+    echo "$E2E_NAME: ImageMagick is needed to convert screenshots" >&2
+    exit 1
+}
+
+# Exit status that ctest reports as a skipped test (SKIP_RETURN_CODE in wayland.cmake).
+NOT_APPLICABLE=77
+
+# need_wayland_glfw ORVANEL: ends the script as not applicable, with the reason, when the GLFW
+# library that ORVANEL loads was built without its Wayland platform (Debian 12's libglfw3 is
+# GLFW 3.3 built for X11 only; GLFW 3.4 as Debian 13 ships it has both).
+need_wayland_glfw() {
+    local library version
+    library=$(ldd "$1" | awk '$1 ~ /^libglfw\.so/ { print $3 }')
+    [ -n "$library" ] || fail "$1 does not load a shared GLFW library"
+    version=$("$PYTHON" -c 'import ctypes, sys
+glfw = ctypes.CDLL(sys.argv[1])
+glfw.glfwGetVersionString.restype = ctypes.c_char_p
+print(glfw.glfwGetVersionString().decode())' "$library")
+    case " $version " in
+    *" Wayland "*) ;;
+    *)
+        echo "$E2E_NAME: not applicable: $library (GLFW $version) has no Wayland platform"
+        exit "$NOT_APPLICABLE"
+        ;;
+    esac
+}
+
+# The compositor. Floating windows as on a desktop (sway would otherwise tile the window to the
+# whole output); no borders, so sway's window rectangle is the content area; no XWayland, so
+# nothing can reach the window except through Wayland.
+write_config() {
+    cat >"$1" <<'EOF'
+output HEADLESS-1 resolution 1920x1080
+xwayland disable
+default_border none
+default_floating_border none
+for_window [title="^Orvanel$"] floating enable
+EOF
+}
+
+# start_sway: a fresh sway on a private runtime folder (mode 700, as a login session has), and
+# the environment that points Wayland clients, swaymsg and grim at it. DISPLAY stays as the
+# caller left it: unset, orvanel can only use Wayland.
+start_sway() {
+    XDG_RUNTIME_DIR=$(mktemp -d "$E2E_WORK/runtime.XXXXXX")
+    write_config "$XDG_RUNTIME_DIR/sway.conf"
+    run_sway
+    poll 10 "sway to open its Wayland socket" has_sway_socket
+    WAYLAND_DISPLAY=$(basename "$(sway_socket)")
+    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
+    export XDG_RUNTIME_DIR WAYLAND_DISPLAY SWAYSOCK
+    poll 10 "sway to answer on its socket" swaymsg_quiet -t get_version
+}
+
+# run_sway [PREFIX...]: starts sway, in front of it PREFIX (a change of user).
+run_sway() {
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 HOME="$XDG_RUNTIME_DIR" \
+        XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WAYLAND_DISPLAY="" DISPLAY="" \
+        "$@" sway -c "$XDG_RUNTIME_DIR/sway.conf" >"$E2E_WORK/sway.log" 2>&1 &
+    wm_pid=$!
+}
+
+# sway_socket: prints the Wayland socket sway made; fails while there is none. sway before 1.8
+# refuses to run as root: it is then started again as nobody, which must be able to reach its
+# runtime folder inside the work folder.
+sway_socket() {
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+        wait "$wm_pid" || true
+        if [ "$(id -u)" -eq 0 ] && grep -q "refusing to start" "$E2E_WORK/sway.log"; then
+            chmod 711 "$E2E_WORK"
+            chown 65534:65534 "$XDG_RUNTIME_DIR"
+            run_sway setpriv --reuid=65534 --regid=65534 --clear-groups
+            return 1
+        fi
+        fail "sway ended: $(tail -c 300 "$E2E_WORK/sway.log")"
+    fi
+    local socket
+    for socket in "$XDG_RUNTIME_DIR"/wayland-*; do
+        if [ -S "$socket" ]; then
+            echo "$socket"
+            return
+        fi
+    done
+    return 1
+}
+
+has_sway_socket() {
+    sway_socket >/dev/null
+}
+
+swaymsg_quiet() {
+    swaymsg "$@" >/dev/null 2>&1
+}
+
+# start_keyboard: keys.py, kept running so the seat has a keyboard before orvanel starts (see
+# keys.py). It ends when this script does and its standard input closes.
+start_keyboard() {
+    local ready=""
+    coproc KEYBOARD { exec "$PYTHON" "$WL_DIR/keys.py" 2>"$E2E_WORK/keys.err"; }
+    read -r -t 10 -u "${KEYBOARD[0]}" ready || true
+    [ "$ready" = ready ] || fail "no virtual keyboard: $(head -c 300 "$E2E_WORK/keys.err")"
+}
+
+# type_keys KEY...: types the keys (names as in keys.py, NAME:SECONDS holds one) into the
+# focused window and returns once sway has them all.
+type_keys() {
+    local answer=""
+    [ -n "${KEYBOARD[1]:-}" ] || fail "keys.py has ended: $(head -c 300 "$E2E_WORK/keys.err")"
+    echo "$*" >&"${KEYBOARD[1]}"
+    read -r -t 20 -u "${KEYBOARD[0]}" answer || true
+    [ "$answer" = typed ] || fail "keys.py did not type $*: $(head -c 300 "$E2E_WORK/keys.err")"
+}
+
+# The whole start: compositor, keyboard, orvanel, its window.
+start_session() {
+    start_sway
+    start_keyboard
+    start_app "$1"
+    find_window
+}
+
+# frame_fountain: stops the camera (S) and prints the settled picture. A Wayland window is shown
+# only once it has drawn its first frame, whose ticks simulate the whole start-up time; by the
+# time S arrives the camera may have come so close that the fountain reaches the bottom edge, or
+# passed it. It then drifts back ('-'), which lifts the fountain towards the horizon, and stops
+# again once the fountain is clear of the picture's lower quarter.
+frame_fountain() {
+    local m
+    type_keys s
+    new_frame frame-stopping "$(shot frame-moving)"
+    m=$(shot frame-stopped)
+    if ! meets "$m" "count > 0 && bottom < height * 0.75"; then
+        note "stopped too close to the fountain ($m): drifting back" >&2
+        type_keys minus
+        shot_until frame-back "count > 0 && bottom < height * 0.7" >/dev/null
+        type_keys s
+    fi
+    settled frame
+}
+
+# window_line: sway's view of orvanel's window, "id width height x y fullscreen app_id name"
+# (see window.py); empty while it has none.
+window_line() {
+    swaymsg -t get_tree | "$PYTHON" "$WL_DIR/window.py" "$app_pid"
+}
+
+# Replaces lib.sh's: the window is orvanel's in sway's tree.
+window_shown() {
+    app_running || fail "orvanel ended before showing a window: $(head -c 300 "$E2E_WORK/app.err")"
+    local line
+    line=$(window_line)
+    win=${line%% *}
+    [ -n "$win" ]
+}
+
+# Replaces lib.sh's: "WIDTH HEIGHT X Y" of the content area, in the output's logical pixels.
+geometry() {
+    local id width height x y rest
+    read -r id width height x y rest <<<"$(window_line)"
+    echo "$width $height $x $y"
+}
+
+# is_fullscreen 0|1: sway's full screen state of the window is as given.
+is_fullscreen() {
+    local id width height x y fullscreen rest
+    read -r id width height x y fullscreen rest <<<"$(window_line)"
+    [ "$fullscreen" = "$1" ]
+}
+
+# Replaces lib.sh's: the window's part of the output as grim captures it, in the output's own
+# pixels (twice the logical size on an output scaled by 2), in grey, then measured.
+shot() {
+    local file="$E2E_WORK/$1.pgm" width height x y
+    read -r width height x y <<<"$(geometry)"
+    grim -g "$x,$y ${width}x$height" -t ppm - | "$MAGICK" ppm:- -colorspace Gray -depth 8 "$file"
+    "$PYTHON" "$E2E_DIR/measure.py" "$file"
+}
+
+# no_stderr: orvanel has written nothing on standard error.
+no_stderr() {
+    [ ! -s "$E2E_WORK/app.err" ] || fail "orvanel wrote to stderr: $(head -c 500 "$E2E_WORK/app.err")"
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Start and close natively on Wayland: a window titled "Orvanel" of 800 x 600 appears in sway,
+# shows the fountain once S has stopped the camera, and a close request from the compositor ends
+# orvanel with status 0 and nothing on standard error. With "x11-too", DISPLAY also names an X
+# server (as in a desktop session with XWayland), and GLFW must still choose Wayland.
+# Usage: start_close.sh ORVANEL [x11-too]
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+[ $# -ge 1 ] && [ $# -le 2 ] || fail "usage: start_close.sh ORVANEL [x11-too]"
+need_wayland_glfw "$1"
+
+if [ "${2:-}" = x11-too ]; then
+    start_display  # lib.sh's Xvfb; no window manager: a window there would stay unseen by sway
+    note "DISPLAY is $DISPLAY"
+else
+    unset DISPLAY
+fi
+started=$(date +%s%N)
+start_sway
+start_keyboard
+start_app "$1"
+poll 20 "a window of orvanel in sway's tree (on Wayland)" window_shown
+note "window shown after $((($(date +%s%N) - started) / 1000000)) ms from starting sway"
+
+read -r _ width height x y fullscreen app_id title <<<"$(window_line)"
+note "title \"$title\", app_id $app_id, ${width}x$height at ($x,$y), fullscreen $fullscreen"
+[ "$title" = Orvanel ] || fail "the window is titled \"$title\", not \"Orvanel\""
+[ "$fullscreen" = 0 ] || fail "the window starts in full screen"
+poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+
+# The camera looks along -z and stands still: the fountain is on the vertical centre line,
+# below the centre, and small. Garbage (an unset framebuffer, a stretched or broken draw) would
+# light pixels elsewhere.
+m=$(frame_fountain)
+note "picture (width height count cx cy left top right bottom): $m"
+read -r width height count cx cy left top right bottom <<<"$m"
+[ "$width" -eq 800 ] && [ "$height" -eq 600 ] || fail "the picture is ${width}x$height, not 800x600"
+check "$count <= 0.02 * $width * $height" "$count bright pixels: more than a fountain lights"
+check "$right - $left < 200 && $bottom - $top < 200" \
+    "bright pixels spread over ${left}..$right x ${top}..$bottom: not one fountain"
+check "$cx > $width * 0.45 && $cx < $width * 0.55" "the fountain is off the centre line (x $cx)"
+check "$cy > $height / 2" "the fountain is above the centre (y $cy)"
+
+close_started=$(date +%s%N)
+swaymsg '[title="^Orvanel$"] kill' >/dev/null
+wait_exit 10
+note "closed by sway: exit status $app_status after $((($(date +%s%N) - close_started) / 1000000)) ms"
+[ "$app_status" -eq 0 ] || fail "orvanel ended with status $app_status after a close request"
+no_stderr
+[ -z "$(swaymsg -t get_tree | grep '"name": "Orvanel"')" ] ||
+    fail "a window named Orvanel is still in sway's tree after orvanel ended"
+note "PASS"

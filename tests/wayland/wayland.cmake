@@ -1,0 +1,18 @@
+# The real executable natively on Wayland: each script starts its own sway on the headless
+# backend (no GPU, no X server), types keys through the virtual-keyboard protocol and measures
+# grim's screenshots like the X11 end-to-end tests. Included by tests/CMakeLists.txt. Where the
+# GLFW that orvanel loads has no Wayland platform, the scripts print why and end with status 77,
+# which ctest reports as skipped.
+set(WAYLAND_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# They share the lock of the X11 end-to-end tests: the picture-timed ones run one at a time.
+function(orvanel_wayland name timeout script)
+    add_test(NAME wayland_${name} COMMAND bash ${WAYLAND_DIR}/${script} ${ARGN})
+    set_tests_properties(wayland_${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e
+                         SKIP_RETURN_CODE 77)
+endfunction()
+
+orvanel_wayland(start_and_close 40 start_close.sh $<TARGET_FILE:orvanel>)
+orvanel_wayland(start_and_close_with_display 40 start_close.sh $<TARGET_FILE:orvanel> x11-too)
+orvanel_wayland(fullscreen_and_resize 150 fullscreen.sh $<TARGET_FILE:orvanel>)
+orvanel_wayland(camera_keys 150 keys.sh $<TARGET_FILE:orvanel>)
