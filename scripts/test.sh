@@ -8,8 +8,23 @@ bash scripts/setup.sh
 
 screen=(-s "-screen 0 1920x1080x24")
 
+# What a desktop session gives every program: a private runtime folder (mktemp makes it mode 700;
+# without one libwayland complains on standard error), removed at the end. The X server is
+# xvfb-run's; the Wayland tests start compositors of their own, so one from the caller's session
+# is not used.
+XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/orvanel-runtime.XXXXXX")
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+unset WAYLAND_DISPLAY
+
+# ctest shows a skipped test without its output; the tests say why they do not apply here.
+say_not_applicable() {
+    grep -h ': not applicable: ' "$1/Testing/Temporary/LastTest.log" | sed 's/^[^:]*: //' | sort -u || true
+}
+
 bash scripts/build.sh build
 xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure
+say_not_applicable build
 
 # The sanitizer run. Mesa's software driver is kept loaded for the whole run so LeakSanitizer
 # can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the
@@ -27,3 +42,4 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
     -E WindowsResourceCheck
+say_not_applicable build-sanitize
