@@ -97,7 +97,8 @@ swaymsg output HEADLESS-1 scale 2 >/dev/null
 swaymsg "[con_id=$win] move position center" >/dev/null  # back inside the smaller output
 poll 10 "the window to be 640x400 inside the scaled output" has_geometry "640 400 160 70"
 in_proportion scaled-640x400 1280 800
-share=$(blocky "$(ls "$E2E_WORK" | sed -n 's/\.pgm$//p' | grep '^scaled-640x400-' | sort -t- -k3 -n | tail -n 1)")
+shot scaled-sharpness >/dev/null
+share=$(blocky scaled-sharpness)
 note "share of uniform 2x2 blocks in the scaled picture: $share"
 check "$share < 0.5" "the picture is made of 2x2 blocks: the framebuffer is not twice the window"
 

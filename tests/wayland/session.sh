@@ -71,8 +71,8 @@ start_sway() {
 
 # run_sway [PREFIX...]: starts sway, in front of it PREFIX (a change of user).
 run_sway() {
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 HOME="$XDG_RUNTIME_DIR" \
-        XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WAYLAND_DISPLAY="" DISPLAY="" \
+    env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        HOME="$XDG_RUNTIME_DIR" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" -u WAYLAND_DISPLAY -u DISPLAY \
         "$@" sway -c "$XDG_RUNTIME_DIR/sway.conf" >"$E2E_WORK/sway.log" 2>&1 &
     wm_pid=$!
 }
@@ -172,15 +172,15 @@ window_shown() {
 
 # Replaces lib.sh's: "WIDTH HEIGHT X Y" of the content area, in the output's logical pixels.
 geometry() {
-    local id width height x y rest
-    read -r id width height x y rest <<<"$(window_line)"
+    local width height x y
+    read -r _ width height x y _ <<<"$(window_line)"
     echo "$width $height $x $y"
 }
 
 # is_fullscreen 0|1: sway's full screen state of the window is as given.
 is_fullscreen() {
-    local id width height x y fullscreen rest
-    read -r id width height x y fullscreen rest <<<"$(window_line)"
+    local fullscreen
+    read -r _ _ _ _ _ fullscreen _ <<<"$(window_line)"
     [ "$fullscreen" = "$1" ]
 }
 

@@ -6,7 +6,9 @@
 # Usage: start_close.sh ORVANEL [x11-too]
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
-[ $# -ge 1 ] && [ $# -le 2 ] || fail "usage: start_close.sh ORVANEL [x11-too]"
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+    fail "usage: start_close.sh ORVANEL [x11-too]"
+fi
 need_wayland_glfw "$1"
 
 if [ "${2:-}" = x11-too ]; then
@@ -34,7 +36,9 @@ poll 10 "the window to be 800x600" has_geometry "800 600 * *"
 m=$(frame_fountain)
 note "picture (width height count cx cy left top right bottom): $m"
 read -r width height count cx cy left top right bottom <<<"$m"
-[ "$width" -eq 800 ] && [ "$height" -eq 600 ] || fail "the picture is ${width}x$height, not 800x600"
+if [ "$width" -ne 800 ] || [ "$height" -ne 600 ]; then
+    fail "the picture is ${width}x$height, not 800x600"
+fi
 check "$count <= 0.02 * $width * $height" "$count bright pixels: more than a fountain lights"
 check "$right - $left < 200 && $bottom - $top < 200" \
     "bright pixels spread over ${left}..$right x ${top}..$bottom: not one fountain"
@@ -47,6 +51,8 @@ wait_exit 10
 note "closed by sway: exit status $app_status after $((($(date +%s%N) - close_started) / 1000000)) ms"
 [ "$app_status" -eq 0 ] || fail "orvanel ended with status $app_status after a close request"
 no_stderr
-[ -z "$(swaymsg -t get_tree | grep '"name": "Orvanel"')" ] ||
+tree=$(swaymsg -t get_tree)
+if grep -q '"name": "Orvanel"' <<<"$tree"; then
     fail "a window named Orvanel is still in sway's tree after orvanel ended"
+fi
 note "PASS"
