@@ -12,7 +12,7 @@
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
 [ $# -eq 1 ] || fail "usage: fullscreen.sh ORVANEL"
-need_wayland_glfw "$1"
+need_wayland "$1"
 unset DISPLAY
 
 # As in ../e2e/fullscreen.sh: about 2% is the fountain's own jitter; a stretch is 6% or more.

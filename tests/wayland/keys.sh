@@ -9,7 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
 [ $# -eq 1 ] || fail "usage: keys.sh ORVANEL"
-need_wayland_glfw "$1"
+need_wayland "$1"
 unset DISPLAY
 
 # delta "A" "B" FIELD: B's FIELD minus A's.

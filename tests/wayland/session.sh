@@ -14,19 +14,18 @@ WL_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_NAME=wayland_$E2E_NAME
 # shellcheck disable=SC2034  # read by lib.sh's cleanup, which ends sway with the rest
 wm_pid=""
-MAGICK=$(command -v magick || command -v convert) || {
-    echo "$E2E_NAME: ImageMagick is needed to convert screenshots" >&2
-    exit 1
-}
+MAGICK=$(command -v magick || command -v convert) ||
+    fail "ImageMagick is not installed (scripts/setup.sh installs it); it converts the screenshots"
 
 # Exit status that ctest reports as a skipped test (SKIP_RETURN_CODE in wayland.cmake).
 NOT_APPLICABLE=77
 
-# need_wayland_glfw ORVANEL: ends the script as not applicable, with the reason, when the GLFW
-# library that ORVANEL loads was built without its Wayland platform (Debian 12's libglfw3 is
-# GLFW 3.3 built for X11 only; GLFW 3.4 as Debian 13 ships it has both).
-need_wayland_glfw() {
-    local library version
+# need_wayland ORVANEL: ends the script as not applicable, with the reason, when the GLFW library
+# that ORVANEL loads was built without its Wayland platform (Debian 12's libglfw3 is GLFW 3.3
+# built for X11 only; GLFW 3.4 as Debian 13 ships it has both). Where it applies, every tool
+# these scripts use must be there: a missing one fails the test, naming it.
+need_wayland() {
+    local library version tool
     library=$(ldd "$1" | awk '$1 ~ /^libglfw\.so/ { print $3 }')
     [ -n "$library" ] || fail "$1 does not load a shared GLFW library"
     version=$("$PYTHON" -c 'import ctypes, sys
@@ -40,6 +39,9 @@ print(glfw.glfwGetVersionString().decode())' "$library")
         exit "$NOT_APPLICABLE"
         ;;
     esac
+    for tool in sway swaymsg grim setpriv; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+    done
 }
 
 # The compositor. Floating windows as on a desktop (sway would otherwise tile the window to the

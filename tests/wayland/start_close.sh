@@ -9,7 +9,7 @@ source "$(dirname "$0")/session.sh"
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
     fail "usage: start_close.sh ORVANEL [x11-too]"
 fi
-need_wayland_glfw "$1"
+need_wayland "$1"
 
 if [ "${2:-}" = x11-too ]; then
     start_display  # lib.sh's Xvfb; no window manager: a window there would stay unseen by sway
