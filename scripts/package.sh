@@ -19,7 +19,8 @@ cmake --build "$build" -j"$(nproc)" --target orvanel orvanel_desktop_files orvan
 
 mkdir -p dist
 rm -f dist/orvanel_*.deb
-(cd "$build" && cpack -G DEB -B "$PWD/../dist/cpack" >/dev/null) ||
+dist=$PWD/dist
+(cd "$build" && cpack -G DEB -B "$dist/cpack" >/dev/null) ||
     { echo "package: cpack failed" >&2; exit 1; }
 mv dist/cpack/orvanel_*.deb dist/
 rm -rf dist/cpack
