@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures Orvanel's performance under Xvfb and writes docs/performance.md: frame times of the
 # demo against the bare mechanism and the floor, scaling with the particle count, start-up time,
-# the instructions our own code executes per frame (callgrind), and the no-allocation test.
+# the instructions our own code executes per frame (callgrind), and the no-allocation test, with
+# the scaling drawn as docs/scaling.png.
 # Builds into build-perf/. Takes a few minutes; run it on an otherwise idle machine if you can.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,8 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "perf: frame times (about four minutes)"
 xvfb "$build/bench/orvanel_frame_bench" "$out/frames.txt" >"$out/frames.md" \
     || { echo "perf: the frame benchmark failed" >&2; exit 1; }
+bash scripts/plot-scaling.sh "$out/frames.md" docs/scaling.png \
+    || { echo "perf: the scaling plot failed" >&2; exit 1; }
 
 echo "perf: start-up"
 xvfb "$build/bench/orvanel_startup_bench" "$PWD/$build/bench/liborvanel_first_swap.so" 10 \
@@ -157,6 +160,11 @@ $(cat "$out/frames.md")
 
 D/F is large because the frame is fill-bound: llvmpipe blends every sprite's 900 pixels on the
 CPU, and the floor draws none.
+
+The scaling tables as a plot (\`scripts/plot-scaling.sh\`): the frame times of D and M against
+the particle count, both axes logarithmic, and below them D/M of the same rounds.
+
+![Frame time against the particle count, D and M in both window sizes, and D/M](scaling.png)
 FRAMES
 
 cat <<START
