@@ -73,8 +73,8 @@ start_sway() {
 
 # run_sway [PREFIX...]: starts sway, in front of it PREFIX (a change of user).
 run_sway() {
-    env WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        HOME="$XDG_RUNTIME_DIR" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" -u WAYLAND_DISPLAY -u DISPLAY \
+    env -u WAYLAND_DISPLAY -u DISPLAY WLR_BACKENDS=headless WLR_RENDERER=pixman \
+        WLR_LIBINPUT_NO_DEVICES=1 HOME="$XDG_RUNTIME_DIR" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
         "$@" sway -c "$XDG_RUNTIME_DIR/sway.conf" >"$E2E_WORK/sway.log" 2>&1 &
     wm_pid=$!
 }
