@@ -9,20 +9,24 @@
 # run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
 
-# Building the program and running it, on a display or headless.
-run_packages=(
+# Building the program.
+build_packages=(
     g++ make cmake
     libglfw3-dev libglew-dev libfreeimage-dev libglm-dev
+)
+
+# Running it, on a display or headless.
+run_packages=(
+    "${build_packages[@]}"
     # a real OpenGL 4.5 context without a GPU: Mesa's llvmpipe under Xvfb; xdpyinfo asks
     # whether a display answers
     xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
 )
 
-# Making the Debian package, on top of the build: CPack reads the libraries with file and
-# dpkg-shlibdeps, and lintian checks the result.
+# Making the Debian package: CPack reads the libraries with file and dpkg-shlibdeps, and
+# lintian checks the result.
 package_packages=(
-    g++ make cmake
-    libglfw3-dev libglew-dev libfreeimage-dev libglm-dev
+    "${build_packages[@]}"
     dpkg-dev file lintian
 )
 
