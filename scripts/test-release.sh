@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the README's test command on another Debian release, inside a root of that release made
+# by debian-root.sh: .ci/run proves Debian 13 this way. Run as root. Usage: test-release.sh RELEASE
+#
+# The root is kept between runs (in $ORVANEL_ROOT_CACHE, default /var/cache/orvanel/roots), so
+# the packages that set-up installed there stay; the source is copied in afresh every time and
+# built from nothing. ORVANEL_FRESH_ROOT=1 starts from a new minimal root instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ $# -eq 1 ] || { echo "usage: test-release.sh RELEASE" >&2; exit 2; }
+release=$1
+cache=${ORVANEL_ROOT_CACHE:-/var/cache/orvanel/roots}
+root="$cache/$release-test"
+
+if [ -n "${ORVANEL_FRESH_ROOT:-}" ] || [ ! -x "$root/bin/bash" ]; then
+    bash scripts/debian-root.sh make "$release" "$root"
+fi
+
+# The working tree as it stands, without builds or what packaging leaves behind.
+rm -rf "$root/root/orvanel"
+mkdir -p "$root/root/orvanel"
+tar -C . --exclude=./.git --exclude='./build*' --exclude=./dist -cf - . |
+    tar -C "$root/root/orvanel" -xf -
+
+echo "== the test command on Debian $(cat "$root/etc/debian_version") ($release)"
+bash scripts/debian-root.sh run "$root" bash -c 'cd /root/orvanel && bash scripts/test.sh'
