@@ -36,6 +36,9 @@ march=()
 grep -qw fma /proc/cpuinfo && march=(-DCMAKE_CXX_FLAGS=-march=x86-64-v3)
 bash scripts/build.sh build-sanitize -DORVANEL_SANITIZE=ON "${march[@]}"
 driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
+# Mesa 25 (Debian 13) keeps the driver itself in libgallium, which swrast_dri.so only loads.
+gallium=$(ls /usr/lib/*/libgallium-*.so 2>/dev/null | head -n 1 || true)
+driver+=${gallium:+ $gallium}
 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -17,6 +17,15 @@ wm_pid=""
 MAGICK=$(command -v magick || command -v convert) ||
     fail "ImageMagick is not installed (scripts/setup.sh installs it); it converts the screenshots"
 
+# In the sanitizer run, leaks are not looked for on Wayland; memory errors and undefined behaviour
+# still are. GLFW 3.4's Wayland window creation and the libdecor plugin it loads (fontconfig,
+# pango) keep memory that nothing frees before exit, and as the plugin is unloaded by then, only
+# a full unwind of every allocation names those frames, which makes llvmpipe's start ten times
+# slower. Our own code takes the same paths on X11, where the sanitizer run looks for leaks.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
+
 # Exit status that ctest reports as a skipped test (SKIP_RETURN_CODE in wayland.cmake).
 NOT_APPLICABLE=77
 
@@ -141,20 +150,21 @@ start_session() {
 # frame_fountain: stops the camera (S) and prints the settled picture. A Wayland window is shown
 # only once it has drawn its first frame, whose ticks simulate the whole start-up time; by the
 # time S arrives the camera may have come so close that the fountain reaches the bottom edge, or
-# passed it. It then drifts back ('-'), which lifts the fountain towards the horizon, and stops
-# again once the fountain is clear of the picture's lower quarter.
+# passed it. It then drifts back ('-' three times: 18 units a second, as a slow start may have
+# taken it far past), which lifts the fountain towards the horizon, and stops again once the
+# fountain is clear of the picture's lower quarter.
 frame_fountain() {
     local m
     type_keys s
-    new_frame frame-stopping "$(shot frame-moving)"
+    sleep 1  # S acts in the next frame: several frames, even in the sanitizer build
     m=$(shot frame-stopped)
     if ! meets "$m" "count > 0 && bottom < height * 0.75"; then
         note "stopped too close to the fountain ($m): drifting back" >&2
-        type_keys minus
+        type_keys minus minus minus
         shot_until frame-back "count > 0 && bottom < height * 0.7" >/dev/null
         type_keys s
     fi
-    settled frame
+    settled frame "bottom < height * 0.8"
 }
 
 # window_line: sway's view of orvanel's window, "id width height x y fullscreen app_id name"

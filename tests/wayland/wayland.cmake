@@ -5,14 +5,15 @@
 # which ctest reports as skipped.
 set(WAYLAND_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# They share the lock of the X11 end-to-end tests: the picture-timed ones run one at a time.
+# They share the lock of the X11 end-to-end tests: the picture-timed ones run one at a time. The
+# time limits leave room for the sanitizer build, whose window appears only after about 10 s.
 function(orvanel_wayland name timeout script)
     add_test(NAME wayland_${name} COMMAND bash ${WAYLAND_DIR}/${script} ${ARGN})
     set_tests_properties(wayland_${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e
                          SKIP_RETURN_CODE 77)
 endfunction()
 
-orvanel_wayland(start_and_close 40 start_close.sh $<TARGET_FILE:orvanel>)
-orvanel_wayland(start_and_close_with_display 40 start_close.sh $<TARGET_FILE:orvanel> x11-too)
-orvanel_wayland(fullscreen_and_resize 150 fullscreen.sh $<TARGET_FILE:orvanel>)
-orvanel_wayland(camera_keys 150 keys.sh $<TARGET_FILE:orvanel>)
+orvanel_wayland(start_and_close 90 start_close.sh $<TARGET_FILE:orvanel>)
+orvanel_wayland(start_and_close_with_display 90 start_close.sh $<TARGET_FILE:orvanel> x11-too)
+orvanel_wayland(fullscreen_and_resize 300 fullscreen.sh $<TARGET_FILE:orvanel>)
+orvanel_wayland(camera_keys 240 keys.sh $<TARGET_FILE:orvanel>)
