@@ -110,4 +110,5 @@ type_keys F12
 poll 10 "F12 again to leave full screen on the scaled output" is_fullscreen 0
 poll 10 "F12 again to bring back 640x400" has_geometry "640 400 * *"
 in_proportion scaled-windowed 1280 800
+no_stderr  # nothing so far, the full screen switches and scale changes included
 note "PASS"

@@ -74,4 +74,5 @@ held=$(settled held-up "cy < $(field "$down5" cy) - 2 * $step")
 steps=$(calc "($(field "$down5" cy) - $(field "$held" cy)) / $step")
 note "Up held 1.2 s: $held (up by $steps steps)"
 check "$steps >= 3" "holding Up moved the fountain up by $steps steps: the repeats did nothing"
+no_stderr  # nothing so far, with every key
 note "PASS"
