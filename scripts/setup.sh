@@ -33,6 +33,8 @@ package_packages=(
 # Testing and measuring, on top of the above.
 test_packages=(
     pkg-config libgtest-dev
+    # the same sources are built several times a run: compile each only once
+    ccache
     # driving the real window as a person would: window manager, keys, screenshots
     openbox xdotool wmctrl imagemagick python3
     # the Windows build checked with the cross compiler, and its resources run under wine
