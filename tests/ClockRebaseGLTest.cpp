@@ -59,7 +59,7 @@ class ClockRebaseGLTest : public SceneFixture {
                 readFloats(ps.startTimeBuffers[1 - ps.drawIndex], positions.size());
             for (std::size_t i = 0; i < positions.size(); ++i) {
                 const float age = ps.time - startTimes[i];
-                if (age >= 0.0f && age <= 1.2f)
+                if (age >= 0.0f && age <= reference::kLifetime)
                     ++s.alive;
                 heights += positions[i].y;
                 s.highest = std::max(s.highest, positions[i].y);
@@ -90,12 +90,12 @@ TEST_F(ClockRebaseGLTest, NothingChangesBeforeTheThreshold) {
     frames(5);
     ParticleSystem& ps = *scene.particles;
     ps.time = std::nextafter(ParticleSystem::kClockRebaseAt - kTick, 0.0f);
-    const std::vector<float> before = readFloats(ps.startTimeBuffers[1 - ps.drawIndex], 4000);
+    const std::vector<float> before = readFloats(ps.startTimeBuffers[1 - ps.drawIndex], ps.particleCount);
     const float time = ps.time;
     scene.update();
     EXPECT_EQ(time + kTick, ps.time);
     EXPECT_LT(ps.time, ParticleSystem::kClockRebaseAt);
-    EXPECT_EQ(before, readFloats(ps.startTimeBuffers[1 - ps.drawIndex], 4000));
+    EXPECT_EQ(before, readFloats(ps.startTimeBuffers[1 - ps.drawIndex], ps.particleCount));
 }
 
 // Ages are what the shaders see. Rebasing keeps every one of them bit for bit.
@@ -107,13 +107,15 @@ TEST_F(ClockRebaseGLTest, RebaseKeepsEveryAgeBitForBit) {
 
     while (ps.time + kTick < ParticleSystem::kClockRebaseAt)
         frames(1);
-    const std::vector<float> startsBefore = readFloats(ps.startTimeBuffers[1 - ps.drawIndex], 4000);
+    const std::vector<float> startsBefore =
+        readFloats(ps.startTimeBuffers[1 - ps.drawIndex], ps.particleCount);
     const float nextTime = ps.time + kTick;  // the clock the next tick would give, unrebased
 
     scene.update();  // reaches the threshold
 
     EXPECT_EQ(nextTime - ParticleSystem::kClockRebasePeriod, ps.time);
-    const std::vector<float> startsAfter = readFloats(ps.startTimeBuffers[1 - ps.drawIndex], 4000);
+    const std::vector<float> startsAfter =
+        readFloats(ps.startTimeBuffers[1 - ps.drawIndex], ps.particleCount);
     for (std::size_t i = 0; i < startsBefore.size(); ++i) {
         const float ageBefore = nextTime - startsBefore[i];
         const float ageAfter = ps.time - startsAfter[i];

@@ -44,10 +44,10 @@ TEST_F(ParticleSystemGLTest, ConstructionUploadsTheInitialState) {
     EXPECT_EQ(expected.velocities, velocities);
     EXPECT_EQ(expected.initialVelocities, readBuffer<glm::vec3>(ps.initialVelocityBuffer, kCount));
     EXPECT_EQ(expected.startTimes, startTimes);  // float sums, not i * 0.00075
-    EXPECT_NE(3999 * 0.00075f, startTimes.back());
+    EXPECT_NE(3999 * reference::kStartTimeStep, startTimes.back());
     EXPECT_LT(startTimes.back(), 3.0f);
 
-    const float cos30 = std::cos(30.0f * 0.017453292f);
+    const float cos30 = std::cos(30.0f * reference::kOneDegree);
     for (const glm::vec3& v : velocities) {
         const float speed = glm::length(v);
         ASSERT_GE(speed, 1.25f - 1e-5f);
@@ -328,6 +328,7 @@ TEST_F(ParticleSystemGLTest, FountainAppearsWhereTheProjectionPutsIt) {
         EXPECT_EQ(0, p[0] + p[1] + p[2]) << corner.x << ", " << corner.y;
     }
     const int belowBase = static_cast<int>(base.y) - 40;
-    for (int x = 0; belowBase >= 0 && x < 800; ++x)
+    ASSERT_GE(belowBase, 0) << "the fountain's base is too low in the picture to look below it";
+    for (int x = 0; x < 800; ++x)
         ASSERT_EQ(0, at(x, belowBase)[1]) << "lit below the base at x = " << x;
 }

@@ -11,6 +11,7 @@
 
 #include "camera/FlyCamera.h"
 #include "tests/support/Bits.h"
+#include "tests/support/Constants.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ struct CameraReference {
     glm::vec3 up{0.0f, 1.0f, 0.0f};
     glm::vec3 right{1.0f, 0.0f, 0.0f};
     float speed = 0.1f;
-    float c = std::cos(0.017453292f);  // one degree, 0x3C8EFA35
-    float s = std::sin(0.017453292f);
+    float c = std::cos(reference::kOneDegree);
+    float s = std::sin(reference::kOneDegree);
 
     void apply(int key) {
         switch (key) {

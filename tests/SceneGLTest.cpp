@@ -42,7 +42,7 @@ TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
     ASSERT_NE(nullptr, scene.camera);
     EXPECT_EQ(glm::vec3(0.0f, 5.0f, 30.0f), scene.camera->position);
     ASSERT_NE(nullptr, scene.particles);
-    EXPECT_EQ(4000, scene.particles->particleCount);
+    EXPECT_EQ(reference::kParticleCount, scene.particles->particleCount);
     EXPECT_EQ(expectedProjection(800, 600), scene.projection);
 
     GLint viewport[4];
