@@ -39,8 +39,9 @@ TEST(AllocationCounterTest, CountsEveryFormOfNewAndNothingElse) {
 
 TEST(AllocationCounterTest, CountsMallocFromOurOwnCode) {
     if (!allocations::countsMalloc())
-        GTEST_SKIP() << "malloc is not wrapped in this build (not glibc, or a sanitizer runtime "
-                        "owns the heap): only operator new is counted";
+        GTEST_SKIP() << "AllocationCounterTest: not applicable: malloc is not wrapped in this "
+                        "build (not glibc, or a sanitizer runtime owns the heap): only operator new "
+                        "is counted";
     allocations::startCounting();
     mallocOnce();
     const allocations::Counts counts = allocations::stopCounting();

@@ -90,7 +90,8 @@ TEST_F(ClockRebaseGLTest, NothingChangesBeforeTheThreshold) {
     frames(5);
     ParticleSystem& ps = *scene.particles;
     ps.time = std::nextafter(ParticleSystem::kClockRebaseAt - kTick, 0.0f);
-    const std::vector<float> before = readFloats(ps.startTimeBuffers[1 - ps.drawIndex], ps.particleCount);
+    const std::vector<float> before =
+        readFloats(ps.startTimeBuffers[1 - ps.drawIndex], ps.particleCount);
     const float time = ps.time;
     scene.update();
     EXPECT_EQ(time + kTick, ps.time);

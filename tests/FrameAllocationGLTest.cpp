@@ -30,7 +30,8 @@ TEST_F(FrameAllocationGLTest, HundredFramesCallNoOperatorNew) {
 
 TEST_F(FrameAllocationGLTest, HundredFramesCallNoMallocFromOurCode) {
     if (!allocations::countsMalloc())
-        GTEST_SKIP() << "malloc is not wrapped in this build (not glibc, or a sanitizer runtime "
-                        "owns the heap): the operator new test above still runs";
+        GTEST_SKIP() << "FrameAllocationGLTest: not applicable: malloc is not wrapped in this "
+                        "build (not glibc, or a sanitizer runtime owns the heap): the operator new "
+                        "test above still runs";
     EXPECT_EQ(0, countHundredFrames().mallocCalls) << "malloc calls from our code in 100 frames";
 }
