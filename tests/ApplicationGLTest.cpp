@@ -116,7 +116,7 @@ struct Handlers {
 };
 
 // Opens the Application's own window as run() does, takes its handlers, checks that they find
-// the Application, and closes that window again; the tests go on on the shared context.
+// the Application, and closes that window again; the Application goes on with the shared window.
 Handlers handlersRegisteredBy(Application& app) {
     app.openWindow();
     EXPECT_EQ(&app, glfwGetWindowUserPointer(app.window));
@@ -129,7 +129,8 @@ Handlers handlersRegisteredBy(Application& app) {
     h.cursorPos = glfwSetCursorPosCallback(app.window, nullptr);
     h.mouseButton = glfwSetMouseButtonCallback(app.window, nullptr);
     glfwDestroyWindow(app.window);
-    glfwMakeContextCurrent(glcontext::window());
+    app.window = glcontext::window();
+    glfwMakeContextCurrent(app.window);
     return h;
 }
 
@@ -148,7 +149,6 @@ class ApplicationGLTest : public GLTest {
         ASSERT_NE(nullptr, handlers.key) << "no key handler registered";
         ASSERT_NE(nullptr, handlers.cursorPos) << "no cursor-position handler registered";
         ASSERT_NE(nullptr, handlers.mouseButton) << "no mouse-button handler registered";
-        app.window = glcontext::window();
         glfwSetWindowUserPointer(app.window, &app);
         glfwSetFramebufferSizeCallback(app.window, handlers.framebufferSize);
         glfwSetKeyCallback(app.window, handlers.key);
