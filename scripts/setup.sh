@@ -21,6 +21,9 @@ run_packages=(
     # a real OpenGL 4.5 context without a GPU: Mesa's llvmpipe under Xvfb; xdpyinfo asks
     # whether a display answers
     xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
+    # GLFW 3.4 (Debian 13) decorates its Wayland windows through libdecor, which is installed
+    # without a plugin when recommends are left out, and then says so on stderr at every start
+    libdecor-0-plugin-1-cairo
 )
 
 # Making the Debian package: CPack reads the libraries with file and dpkg-shlibdeps, and
@@ -45,7 +48,6 @@ test_packages=(
     gnuplot-nox
     # Wayland end to end: a compositor that needs no GPU, and its screenshots
     sway grim
-    # --- Wayland test tools: further packages go here ---
 )
 
 case "${1:-}" in
