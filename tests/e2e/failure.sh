@@ -37,8 +37,9 @@ stdout_has_two_logs() {
 case "$case_name" in
 no_display)
     # GLFW's reason, whatever its version says ("X11: The DISPLAY environment variable is
-    # missing", "Failed to detect any supported platform", ...).
-    display=no environment="" limit=1
+    # missing", "Failed to detect any supported platform", ...). At once, but loading alone takes
+    # a second on a busy machine in the sanitizer run, with Mesa preloaded.
+    display=no environment="" limit=5
     message='orvanel: cannot initialise GLFW: [^ ].*'
     stdout_check=stdout_empty
     ;;
