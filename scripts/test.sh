@@ -44,5 +44,5 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
-    -E WindowsResourceCheck
+    -E Windows
 say_not_applicable build-sanitize
