@@ -211,9 +211,10 @@ cat <<ALLOC
 
 ## Allocations in the frame loop
 
-\`tests/FrameAllocationGLTest.cpp\` (part of the test suite) replaces every form of the global
-\`operator new\` and, on glibc, wraps \`malloc\`, \`calloc\` and \`realloc\`, counting the calls
-made from code in the test executable (ours). Over 100 frames of the real scene (update, render,
+\`tests/FrameAllocationGLTest.cpp\` (part of the test suite) counts allocations with
+\`tests/support/AllocationCounter.cpp\`, which replaces every form of the global \`operator new\`
+and, on glibc, wraps \`malloc\`, \`calloc\` and \`realloc\`, counting the calls made from code in
+the test executable (ours). Over 100 frames of the real scene (update, render,
 swap) after the first, it requires zero of both; a companion test proves the counter sees each
 form. Result: $allocation.
 ALLOC
