@@ -13,21 +13,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 1 ] || fail "usage: fullscreen.sh ORVANEL"
 
-# Offsets may differ by this much (in picture heights) between two shapes: about 2% is the
-# fountain's own jitter and its height changing with the frame rate; a stretch is 6% or more.
-TOLERANCE=0.02
-
-# same_offsets LABEL "OFFSETS" "OFFSETS"
-same_offsets() {
-    local a b
-    read -r -a a <<<"$2"
-    read -r -a b <<<"$3"
-    check "(${a[0]}) - (${b[0]}) <= $TOLERANCE && (${b[0]}) - (${a[0]}) <= $TOLERANCE" \
-        "$1: the fountain's horizontal offset is ${b[0]}, not ${a[0]}: the picture is stretched"
-    check "(${a[1]}) - (${b[1]}) <= $TOLERANCE && (${b[1]}) - (${a[1]}) <= $TOLERANCE" \
-        "$1: the fountain's vertical offset is ${b[1]}, not ${a[1]}: the picture is stretched"
-}
-
 start_and_stop_drift "$1"
 poll 10 "the window to be 800x600" has_geometry "800 600 * *"
 read -r _ _ x0 y0 <<<"$(geometry)"

@@ -279,3 +279,32 @@ calc() {
 check() {
     awk "BEGIN { exit !($1) }" || fail "$2"
 }
+
+# same_offsets LABEL "OFFSETS" "OFFSETS": the fountain keeps its place in proportion to the
+# picture (see offsets). They may differ by 2% of the picture's height: that is the fountain's own
+# jitter and its height changing with the frame rate; a stretch is 6% or more.
+same_offsets() {
+    local a b tolerance=0.02
+    read -r -a a <<<"$2"
+    read -r -a b <<<"$3"
+    check "(${a[0]}) - (${b[0]}) <= $tolerance && (${b[0]}) - (${a[0]}) <= $tolerance" \
+        "$1: the fountain's horizontal offset is ${b[0]}, not ${a[0]}: the picture is stretched"
+    check "(${a[1]}) - (${b[1]}) <= $tolerance && (${b[1]}) - (${a[1]}) <= $tolerance" \
+        "$1: the fountain's vertical offset is ${b[1]}, not ${a[1]}: the picture is stretched"
+}
+
+# check_start_picture "MEASUREMENT": the first picture of an 800x600 window whose camera stands
+# still looking along -z: one small fountain on the vertical centre line, below the centre.
+# Garbage (an unset framebuffer, a stretched or broken draw, lit pixels elsewhere) fails.
+check_start_picture() {
+    local width height count cx cy left top right bottom
+    read -r width height count cx cy left top right bottom <<<"$1"
+    if [ "$width" -ne 800 ] || [ "$height" -ne 600 ]; then
+        fail "the picture is ${width}x$height, not 800x600"
+    fi
+    check "$count <= 0.02 * $width * $height" "$count bright pixels: more than a fountain lights"
+    check "$right - $left < 200 && $bottom - $top < 200" \
+        "bright pixels spread over ${left}..$right x ${top}..$bottom: not one fountain"
+    check "$cx > $width * 0.45 && $cx < $width * 0.55" "the fountain is off the centre line (x $cx)"
+    check "$cy > $height / 2" "the fountain is above the centre (y $cy)"
+}

@@ -27,16 +27,7 @@ note "geometry (width height x y): $(geometry)"
 # unset framebuffer, a stretched or broken draw, lit pixels elsewhere) fails.
 m=$(settled start "count >= 200")
 note "picture (width height count cx cy left top right bottom): $m"
-read -r width height count cx cy left top right bottom <<<"$m"
-if [ "$width" -ne 800 ] || [ "$height" -ne 600 ]; then
-    fail "the picture is ${width}x$height, not 800x600"
-fi
-check "$count <= 0.02 * $width * $height" "$count bright pixels: more than a fountain lights"
-check "$right - $left < 200 && $bottom - $top < 200" \
-    "bright pixels spread over ${left}..$right x ${top}..$bottom: not one fountain"
-check "$cx > $width * 0.45 && $cx < $width * 0.55" "the fountain is off the centre line (x $cx)"
-check "$cy > $height / 2" "the fountain is above the centre (y $cy)"
-note "the fountain is shown at ($cx, $cy), ${left}..$right x ${top}..$bottom"
+check_start_picture "$m"
 
 close_started=$(date +%s%N)
 wmctrl -c Orvanel

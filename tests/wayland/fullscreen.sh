@@ -15,20 +15,6 @@ source "$(dirname "$0")/session.sh"
 need_wayland "$1"
 unset DISPLAY
 
-# As in ../e2e/fullscreen.sh: about 2% is the fountain's own jitter; a stretch is 6% or more.
-TOLERANCE=0.02
-
-# same_offsets LABEL "OFFSETS" "OFFSETS"
-same_offsets() {
-    local a b
-    read -r -a a <<<"$2"
-    read -r -a b <<<"$3"
-    check "(${a[0]}) - (${b[0]}) <= $TOLERANCE && (${b[0]}) - (${a[0]}) <= $TOLERANCE" \
-        "$1: the fountain's horizontal offset is ${b[0]}, not ${a[0]}: the picture is stretched"
-    check "(${a[1]}) - (${b[1]}) <= $TOLERANCE && (${b[1]}) - (${a[1]}) <= $TOLERANCE" \
-        "$1: the fountain's vertical offset is ${b[1]}, not ${a[1]}: the picture is stretched"
-}
-
 # in_proportion LABEL PICTURE_WIDTH PICTURE_HEIGHT: a settled picture of that size shows the
 # fountain where the reference has it.
 in_proportion() {
