@@ -2,9 +2,12 @@
 #include "tests/support/Window.h"
 
 #include <cstdio>
+#include <string>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+
+#include "app/OpenGLSupport.h"
 
 namespace {
 
@@ -18,16 +21,6 @@ void report(const WindowOptions& options, const char* what) {
 void stepDone(const WindowOptions& options, const char* step) {
     if (options.afterStep)
         options.afterStep(step);
-}
-
-// GLEW built for GLX loads every entry point and still reports that it found no GLX display when
-// the context is EGL (GLFW on Wayland); the context is usable all the same.
-bool entryPointsLoaded(GLenum result) {
-#ifdef GLEW_ERROR_NO_GLX_DISPLAY
-    if (result == GLEW_ERROR_NO_GLX_DISPLAY)
-        return glCreateShader != nullptr;
-#endif
-    return result == GLEW_OK;
 }
 
 }  // namespace
@@ -50,10 +43,12 @@ GLFWwindow* openWindow(const WindowOptions& options) {
     }
     glfwMakeContextCurrent(window);
     stepDone(options, "window and GL context");
-    const GLenum glew = glewInit();
-    if (!entryPointsLoaded(glew)) {
-        std::fprintf(stderr, "%s: cannot load the OpenGL entry points: %s\n", options.who,
-                     reinterpret_cast<const char*>(glewGetErrorString(glew)));
+    // The program's own decision: GLEW's code alone would refuse an EGL context on Wayland.
+    OpenGLSupport support;
+    support.inspect(glewInit());
+    const std::string shortfall = support.shortfall();
+    if (!shortfall.empty()) {
+        std::fprintf(stderr, "%s: %s\n", options.who, shortfall.c_str());
         closeWindow(window);
         return nullptr;
     }

@@ -4,11 +4,11 @@ include_guard(GLOBAL)
 
 set(ORVANEL_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# Opening and closing the one window of a test program or benchmark. GLFW, GLEW and GL only:
-# the start-up floor links it without the program's own code.
+# Opening and closing the one window of a test program or benchmark. GLFW, GLEW and GL, plus the
+# program's check of the context: the start-up floor links it without the rest of the program.
 add_library(orvanel_window STATIC ${ORVANEL_SUPPORT_DIR}/Window.cpp)
 target_include_directories(orvanel_window PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(orvanel_window PUBLIC glfw GLEW::GLEW OpenGL::GL)
+target_link_libraries(orvanel_window PUBLIC glfw GLEW::GLEW OpenGL::GL orvanel_opengl_support)
 
 # The CPU reference of the particle rule and the fountain's initial state.
 add_library(orvanel_reference STATIC ${ORVANEL_SUPPORT_DIR}/ParticleReference.cpp)
