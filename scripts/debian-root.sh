@@ -5,6 +5,8 @@
 #   debian-root.sh make RELEASE DEST    DEST becomes a fresh copy of a minimal RELEASE root
 #   debian-root.sh run DEST CMD...      runs CMD as root inside DEST, with /proc, /sys, /dev and
 #                                       a private /tmp; the mounts end with CMD
+#   debian-root.sh source DEST          DEST becomes a copy of this checkout's files, committed
+#                                       or not, without what git ignores (the build folders)
 #
 # The minimal root comes from debootstrap over Debian's own archive, made once and kept in
 # $ORVANEL_ROOT_CACHE (default /var/cache/orvanel/roots) so later runs only copy it.
@@ -79,6 +81,15 @@ run_in_root() {
     ' run-in-root "$dest" "$@"
 }
 
+copy_source() {
+    local dest=$1 checkout
+    checkout=$(cd "$(dirname "$0")/.." && pwd)
+    rm -rf "$dest"
+    mkdir -p "$dest"
+    git -C "$checkout" ls-files -z --cached --others --exclude-standard |
+        tar -C "$checkout" --null -T - -c | tar -C "$dest" -x
+}
+
 need_root
 case "${1:-}" in
 make)
@@ -90,5 +101,9 @@ run)
     shift
     run_in_root "$@"
     ;;
-*) die "usage: debian-root.sh make RELEASE DEST | run DEST CMD..." ;;
+source)
+    [ $# -eq 2 ] || die "usage: debian-root.sh source DEST"
+    copy_source "$2"
+    ;;
+*) die "usage: debian-root.sh make RELEASE DEST | run DEST CMD... | source DEST" ;;
 esac

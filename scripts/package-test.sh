@@ -37,14 +37,6 @@ stage() {
     note "$* (at $((SECONDS - stage_started)) s)"
 }
 
-# The sources as they are in this checkout, committed or not, without the build folders.
-copy_sources() {
-    local dest=$1
-    mkdir -p "$dest"
-    git -C "$src" ls-files -z --cached --others --exclude-standard |
-        tar -C "$src" --null -T - -c | tar -C "$dest" -x
-}
-
 # build_package RELEASE OUT_DIR: the .deb for RELEASE in OUT_DIR. Built with scripts/package.sh
 # on this machine for its own release, elsewhere in a build root kept in the cache: its packages
 # stay installed and its build folder keeps the objects, so a later run only rebuilds changes.
@@ -60,7 +52,7 @@ build_package() {
         local broot=$cache/$release-package-build
         [ -x "$broot/bin/bash" ] || debian_root make "$release" "$broot"
         rm -rf "$broot/root/orvanel"
-        copy_sources "$broot/root/orvanel"
+        debian_root source "$broot/root/orvanel"
         debian_root run "$broot" bash -c 'cd /root/orvanel && bash scripts/package.sh /root/build' \
             >"$out/package.log" 2>&1 ||
             { cat "$out/package.log" >&2; fail "package.sh failed in the $release build root"; }

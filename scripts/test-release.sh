@@ -16,11 +16,7 @@ if [ -n "${ORVANEL_FRESH_ROOT:-}" ] || [ ! -x "$root/bin/bash" ]; then
     bash scripts/debian-root.sh make "$release" "$root"
 fi
 
-# The working tree as it stands, without builds or what packaging leaves behind.
-rm -rf "$root/root/orvanel"
-mkdir -p "$root/root/orvanel"
-tar -C . --exclude=./.git --exclude='./build*' --exclude=./dist -cf - . |
-    tar -C "$root/root/orvanel" -xf -
+bash scripts/debian-root.sh source "$root/root/orvanel"
 
 echo "== the test command on Debian $(cat "$root/etc/debian_version") ($release)"
 bash scripts/debian-root.sh run "$root" bash -c 'cd /root/orvanel && bash scripts/test.sh'
