@@ -26,7 +26,7 @@ need_root() {
 
 need_debootstrap() {
     command -v debootstrap >/dev/null && return
-    echo "debian-root: installing debootstrap"
+    echo "debian-root: installing debootstrap" >&2  # stdout is pristine's answer
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap \
         >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends debootstrap >/dev/null; }
