@@ -1,9 +1,11 @@
 // Process entry: runs the one Application and turns an escaping standard exception into a
-// message on standard error and exit status 1.
+// message on standard error (and, where that would go unseen, app/FailureNotice.h) and exit
+// status 1.
 #include <exception>
 #include <iostream>
 
 #include "app/Application.h"
+#include "app/FailureNotice.h"
 
 int main() {
     Application app;
@@ -11,6 +13,7 @@ int main() {
         app.run();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
+        showFailureNotice(e.what());
         return 1;
     }
     return 0;

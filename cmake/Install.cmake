@@ -11,9 +11,6 @@ if(NOT UNIX OR APPLE)
     return()
 endif()
 
-# The day this version was released: in the metainfo's release, the manual page and the
-# package's changelog. Change it with the project version.
-set(ORVANEL_RELEASE_DATE 2026-12-17)
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(staged ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 

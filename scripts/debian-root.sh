@@ -8,12 +8,14 @@
 #   debian-root.sh source DEST          DEST becomes a copy of this checkout's files, committed
 #                                       or not, without what git ignores (the build folders)
 #
-# The minimal root comes from debootstrap over Debian's own archive, made once and kept in
-# $ORVANEL_ROOT_CACHE (default /var/cache/orvanel/roots) so later runs only copy it.
+# The minimal root comes from debootstrap over the Debian archive that this machine's apt uses
+# (scripts/debian-mirror.sh; ORVANEL_DEBIAN_MIRROR overrides it), through apt's proxy if it has
+# one, made once and kept in $ORVANEL_ROOT_CACHE (default /var/cache/orvanel/roots) so later runs
+# only copy it.
 set -euo pipefail
 
 cache=${ORVANEL_ROOT_CACHE:-/var/cache/orvanel/roots}
-mirror=${ORVANEL_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+scripts=$(cd "$(dirname "$0")" && pwd)
 
 die() {
     echo "debian-root: $*" >&2
@@ -38,10 +40,16 @@ pristine() {
     local release=$1 root="$cache/$1-minbase"
     if [ ! -x "$root/bin/bash" ]; then
         need_debootstrap
+        local mirror proxy=""
+        mirror=${ORVANEL_DEBIAN_MIRROR:-$(bash "$scripts/debian-mirror.sh")} ||
+            die "cannot tell which Debian archive to use"
+        # debootstrap fetches with wget, which knows nothing of apt's own proxy setting.
+        eval "$(apt-config shell proxy Acquire::http::Proxy)"
         mkdir -p "$cache"
         rm -rf "$root.partial"
-        echo "debian-root: making a minimal $release root (once; kept in $cache)" >&2
-        debootstrap --variant=minbase "$release" "$root.partial" "$mirror" \
+        echo "debian-root: making a minimal $release root from $mirror (once; kept in $cache)" >&2
+        http_proxy=${http_proxy:-$proxy} \
+            debootstrap --variant=minbase "$release" "$root.partial" "$mirror" \
             >"$cache/$release-debootstrap.log" 2>&1 ||
             die "debootstrap $release failed; see $cache/$release-debootstrap.log"
         rm -rf "$root"

@@ -5,6 +5,7 @@
 #   setup.sh          everything the test command needs: build, run, the test tools
 #   setup.sh --run    only what run.sh needs: build and run the program, Xvfb for the headless run
 #   setup.sh --package  what package.sh needs: build the program, make and check its package
+#   setup.sh --windows  what package-windows.sh needs: the libraries' Debian sources, mingw-w64
 #
 # run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
@@ -33,6 +34,14 @@ package_packages=(
     dpkg-dev file lintian
 )
 
+# Making the Windows zip: mingw-w64 builds the libraries from the Debian sources that apt-get
+# source fetches and dpkg-source unpacks (xz and the archive keys for both); make_icon is built
+# for this machine with the build set; python3 writes the zip.
+windows_packages=(
+    "${build_packages[@]}"
+    mingw-w64 dpkg-dev xz-utils debian-archive-keyring python3
+)
+
 # Testing and measuring, on top of the above.
 test_packages=(
     pkg-config libgtest-dev
@@ -40,8 +49,9 @@ test_packages=(
     ccache
     # driving the real window as a person would: window manager, keys, screenshots
     openbox xdotool wmctrl imagemagick python3
-    # the Windows build checked with the cross compiler, and its resources run under wine
-    mingw-w64 wine wine64
+    # the Windows build checked with the cross compiler, its resources and the release zip run
+    # under wine; wrestool reads the icon and version out of the executable
+    "${windows_packages[@]}" wine wine64 icoutils
     # memory checks
     valgrind
     # the scaling plot of scripts/perf.sh
@@ -53,9 +63,10 @@ test_packages=(
 case "${1:-}" in
 --run) packages=("${run_packages[@]}") ;;
 --package) packages=("${package_packages[@]}") ;;
+--windows) packages=("${windows_packages[@]}") ;;
 "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: setup.sh [--run | --package]" >&2
+    echo "usage: setup.sh [--run | --package | --windows]" >&2
     exit 2
     ;;
 esac

@@ -1,18 +1,21 @@
 // Draws the program's desktop icon from the sprite picture: a still of the fountain, puffs of the
 // sprite thrown up in a cone and fading with age, on a dark rounded tile. Run at build time by
 // cmake/Install.cmake as `make_icon SPRITE.png OUTPUT_DIR SIZE...`, which writes
-// OUTPUT_DIR/<SIZE>x<SIZE>/apps/orvanel.png for each size, as the hicolor icon theme lays them out.
+// OUTPUT_DIR/<SIZE>x<SIZE>/apps/orvanel.png for each size, as the hicolor icon theme lays them out,
+// and by cmake/Windows.cmake as `make_icon --ico SPRITE.png OUTPUT.ico SIZE...`, which writes the
+// same pictures into one Windows icon file for the executable.
 
 #include <FreeImage.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -209,23 +212,19 @@ FIBITMAP* toBitmap(const Picture& picture) {
     return dib;
 }
 
-bool makeDirectories(const std::string& path) {
-    for (std::size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
-        const std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        if (at == std::string::npos)
-            return true;
-    }
+FIBITMAP* scaledTo(FIBITMAP* full, int size) {
+    return size == kCanvas ? FreeImage_Clone(full)
+                           : FreeImage_Rescale(full, size, size, FILTER_BILINEAR);
 }
 
 bool saveSize(FIBITMAP* full, const std::string& outputDir, int size) {
     const std::string dir =
         outputDir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
-    if (!makeDirectories(dir))
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error)
         return false;
-    FIBITMAP* scaled = size == kCanvas ? FreeImage_Clone(full)
-                                       : FreeImage_Rescale(full, size, size, FILTER_BILINEAR);
+    FIBITMAP* scaled = scaledTo(full, size);
     if (scaled == nullptr)
         return false;
     const bool ok = FreeImage_Save(FIF_PNG, scaled, (dir + "/orvanel.png").c_str(), PNG_DEFAULT) != 0;
@@ -233,27 +232,111 @@ bool saveSize(FIBITMAP* full, const std::string& outputDir, int size) {
     return ok;
 }
 
+// The PNG file of one size, as saveSize writes it, in memory.
+std::vector<BYTE> pngOfSize(FIBITMAP* full, int size) {
+    std::vector<BYTE> png;
+    FIBITMAP* scaled = scaledTo(full, size);
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    BYTE* bytes = nullptr;
+    DWORD length = 0;
+    if (scaled != nullptr && memory != nullptr &&
+        FreeImage_SaveToMemory(FIF_PNG, scaled, memory, PNG_DEFAULT) &&
+        FreeImage_AcquireMemory(memory, &bytes, &length))
+        png.assign(bytes, bytes + length);
+    if (memory != nullptr)
+        FreeImage_CloseMemory(memory);
+    if (scaled != nullptr)
+        FreeImage_Unload(scaled);
+    return png;
+}
+
+void putLittleEndian(std::vector<BYTE>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<BYTE>(value >> (8 * i)));
+}
+
+// A Windows icon file: a directory of 16-byte entries after a 6-byte header, then the images.
+// Each image is stored as a PNG file, which Windows reads at every size since Vista; a width or
+// height of 256 is written as 0, as the one-byte fields require.
+bool saveIco(FIBITMAP* full, const std::string& path, const std::vector<int>& sizes) {
+    std::vector<std::vector<BYTE>> images;
+    for (int size : sizes) {
+        images.push_back(pngOfSize(full, size));
+        if (images.back().empty())
+            return false;
+    }
+    std::vector<BYTE> file;
+    putLittleEndian(file, 0, 2);  // reserved
+    putLittleEndian(file, 1, 2);  // an icon, not a cursor
+    putLittleEndian(file, static_cast<std::uint32_t>(sizes.size()), 2);
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        putLittleEndian(file, sizes[i] % 256, 1);  // width
+        putLittleEndian(file, sizes[i] % 256, 1);  // height
+        putLittleEndian(file, 0, 1);               // no palette
+        putLittleEndian(file, 0, 1);               // reserved
+        putLittleEndian(file, 1, 2);               // colour planes
+        putLittleEndian(file, 32, 2);              // bits per pixel
+        putLittleEndian(file, static_cast<std::uint32_t>(images[i].size()), 4);
+        putLittleEndian(file, offset, 4);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const std::vector<BYTE>& image : images)
+        file.insert(file.end(), image.begin(), image.end());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out.flush());
+}
+
+// Every size argument, or an empty list when one is not a whole number from 1 to `largest`.
+std::vector<int> sizesFrom(int count, char** arguments, int largest) {
+    std::vector<int> sizes;
+    for (int i = 0; i < count; ++i) {
+        char* end = nullptr;
+        const long size = std::strtol(arguments[i], &end, 10);
+        if (end == arguments[i] || *end != '\0' || size < 1 || size > largest)
+            return {};
+        sizes.push_back(static_cast<int>(size));
+    }
+    return sizes;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: make_icon SPRITE.png OUTPUT_DIR SIZE...\n"
+                         "       make_icon --ico SPRITE.png OUTPUT.ico SIZE...\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: make_icon SPRITE.png OUTPUT_DIR SIZE...\n");
-        return 2;
-    }
+    const bool ico = argc > 1 && std::string(argv[1]) == "--ico";
+    const int first = ico ? 2 : 1;  // the sprite's argument; the output and the sizes follow
+    if (argc < first + 3)
+        return usage();
+    const std::vector<int> sizes = sizesFrom(argc - first - 2, argv + first + 2, ico ? 256 : kCanvas);
+    if (sizes.empty())
+        return usage();
+    const char* spritePath = argv[first];
+    const char* output = argv[first + 1];
+
     FreeImage_Initialise(FALSE);
-    const Picture sprite = loadSprite(argv[1]);
+    const Picture sprite = loadSprite(spritePath);
     if (sprite.pixels.empty()) {
-        std::fprintf(stderr, "make_icon: cannot read the sprite %s\n", argv[1]);
+        std::fprintf(stderr, "make_icon: cannot read the sprite %s\n", spritePath);
         FreeImage_DeInitialise();
         return 1;
     }
     FIBITMAP* full = toBitmap(drawIcon(sprite));
     int status = full == nullptr ? 1 : 0;
-    for (int i = 3; i < argc && status == 0; ++i) {
-        const int size = std::atoi(argv[i]);
-        if (size < 1 || size > kCanvas || !saveSize(full, argv[2], size)) {
-            std::fprintf(stderr, "make_icon: cannot write the %s-pixel icon into %s\n", argv[i],
-                         argv[2]);
+    if (status == 0 && ico && !saveIco(full, output, sizes)) {
+        std::fprintf(stderr, "make_icon: cannot write the icon file %s\n", output);
+        status = 1;
+    }
+    for (std::size_t i = 0; status == 0 && !ico && i < sizes.size(); ++i) {
+        if (!saveSize(full, output, sizes[i])) {
+            std::fprintf(stderr, "make_icon: cannot write the %d-pixel icon into %s\n", sizes[i],
+                         output);
             status = 1;
         }
     }

@@ -41,9 +41,11 @@ for header in GLFW glm FreeImage.h GL/glew.h GL/wglew.h; do
     cp -r "$headers/$header" "$include/$header"
 done
 
-# What the Windows build compiles: every source of the program but render/Resource.cpp, the
-# generated-table reader that render/ResourceWin32.cpp replaces there.
-mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp | grep -vx render/Resource.cpp)
+# What the Windows build compiles: every source of the program but the two that a Windows file
+# replaces there: render/Resource.cpp, the generated-table reader (render/ResourceWin32.cpp), and
+# app/FailureNotice.cpp (app/FailureNoticeWin32.cpp).
+mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp |
+    grep -vx -e render/Resource.cpp -e app/FailureNotice.cpp)
 [ ${#sources[@]} -gt 0 ] || fail "no sources found in $src"
 
 objects=$work/objects
