@@ -17,19 +17,25 @@ export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 unset WAYLAND_DISPLAY
 
-# ctest shows a skipped test without its output; the tests say why they do not apply here.
+# ctest shows a skipped test without its output; the tests say why they do not apply here. The
+# reasons are printed after each run and repeated together at the end, where the log ends.
+not_run=()
 say_not_applicable() {
-    grep -h ': not applicable: ' "$1/Testing/Temporary/LastTest.log" | sed 's/^[^:]*: //' | sort -u || true
+    local line
+    while IFS= read -r line; do
+        echo "$line"
+        not_run+=("$2: $line")
+    done < <(grep -h ': not applicable: ' "$1/Testing/Temporary/LastTest.log" | sort -u || true)
 }
 
 bash scripts/build.sh build
 xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure
-say_not_applicable build
+say_not_applicable build "as built"
 
 # The sanitizer run. Mesa's software driver is kept loaded for the whole run so LeakSanitizer
 # can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the
-# library list, which it would otherwise refuse. The Windows check builds nothing of ours with
-# the sanitizers, so it runs once, above.
+# library list, which it would otherwise refuse. The Windows checks build nothing of ours with
+# the sanitizers, so they run once, above, and here say so.
 # It is also built for x86-64-v3 where the CPU has FMA: there the compiler could fuse a * b + c
 # into one rounding, and the bit-exact tests show whether any such fusion came back.
 march=()
@@ -43,6 +49,11 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
-    xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
-    -E Windows
-say_not_applicable build-sanitize
+    ORVANEL_SKIP_WINDOWS="they build nothing with the sanitizers; they ran in the run as built" \
+    xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure
+say_not_applicable build-sanitize "with sanitizers"
+
+if [ ${#not_run[@]} -gt 0 ]; then
+    echo "== not run on this machine, and why:"
+    printf '%s\n' "${not_run[@]}"
+fi

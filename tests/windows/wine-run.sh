@@ -1,216 +1,279 @@
 #!/usr/bin/env bash
-# Builds the whole program for Windows and runs it under wine: GLFW, GLEW and FreeImage are built
-# with mingw-w64 from Debian's source packages (FreeImage with zlib and libpng only, for the one
-# format the program reads), the program is linked against them, and runs on a private Xvfb,
-# where wine hands OpenGL to Mesa: the window appears titled Orvanel at 800 x 600, the fountain
-# is drawn, and a close request ends the program with status 0 and nothing on standard error.
+# The Windows release as a Windows user gets it, run under wine: scripts/package-windows.sh makes
+# the zip (twice, in two folders: the same bytes both times), which must hold the program, its
+# DLL, README.txt and every licence; the executable carries the icon and version Explorer shows.
+# The zip is unpacked into C:\Orvanel of a fresh wine prefix (wine's own Windows, no mingw-w64, so
+# a missing DLL cannot hide) and orvanel.exe runs on a private Xvfb with openbox, where wine hands
+# OpenGL to Mesa:
+#   - a window titled Orvanel, 800 x 600, shows the fountain; S stops the drift and K turns the
+#     view, as on Linux; F12 fills the screen and F12 again brings the window back; a close
+#     request ends it with status 0 and nothing on stderr;
+#   - with an OpenGL 3.3 driver (MESA_GL_VERSION_OVERRIDE=3.3), started as Explorer starts a
+#     double-clicked program (ShellExecute, through wine's start: a console of its own), a message
+#     box shows the OpenGL message, and after OK the status is 1;
+#   - the same from a command prompt (cmd.exe in its console window): no message box, the message
+#     on stderr, status 1.
 #
 #   wine-run.sh SOURCE_DIR WORK_DIR
 #
-# The libraries are built once and kept in WORK_DIR/prefix; later runs only rebuild the program.
-# Needs the test command's packages (mingw-w64, wine, Xvfb, openbox, xdotool) and dpkg-dev, and
-# Debian's source archive (fetched with apt-get source through a private list, no system change).
+# Run by ctest as WindowsReleaseUnderWine (windows.cmake). ORVANEL_SKIP_WINDOWS_RELEASE (or
+# ORVANEL_SKIP_WINDOWS, for every Windows check) set to a reason makes it print that reason and
+# end as not applicable (77). The libraries and a pristine wine prefix are kept between runs in
+# $ORVANEL_WINDOWS_CACHE (default /var/cache/orvanel/windows): the first run builds the libraries
+# for several minutes.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
     echo "usage: wine-run.sh SOURCE_DIR WORK_DIR" >&2
     exit 2
 fi
+reason=${ORVANEL_SKIP_WINDOWS_RELEASE:-${ORVANEL_SKIP_WINDOWS:-}}
+if [ -n "$reason" ]; then
+    echo "WindowsReleaseUnderWine: not applicable: $reason"
+    exit 77
+fi
 src=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
 # shellcheck source=../e2e/lib.sh
 source "$src/tests/e2e/lib.sh"
+E2E_NAME=WindowsReleaseUnderWine
+cache=${ORVANEL_WINDOWS_CACHE:-/var/cache/orvanel/windows}
 
-for tool in x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ wine apt-get dpkg-source cmake; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
+for tool in wine wineserver wrestool; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 
-prefix=$work/prefix
-cross=(x86_64-w64-mingw32-gcc -O2 -w)
-crossxx=(x86_64-w64-mingw32-g++ -O2 -w)
+# --- the zip -----------------------------------------------------------------------------------
 
-# --- Debian's sources --------------------------------------------------------------------------
-
-fetch_sources() {
-    local apt=$work/apt release
-    release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources" "$work/src"
-    cat >"$apt/sources/debian.sources" <<SOURCES
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $release
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-    local options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources"
-                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
-    apt-get "${options[@]}" update -qq || fail "apt-get cannot read Debian's source lists"
-    (cd "$work/src" && apt-get "${options[@]}" source -qq zlib libpng1.6 glfw3 glew freeimage \
-        >"$work/source.log" 2>&1) || fail "apt-get source failed: see $work/source.log"
+package() {
+    bash "$src/scripts/package-windows.sh" "$work/$1" "$work/$1/dist" 2>"$work/$1.log" | tail -n 1 ||
+        { tail -n 20 "$work/$1.log" >&2; fail "package-windows.sh failed: see $work/$1.log"; }
 }
 
-source_dir() {
-    local dir
-    dir=$(find "$work/src" -maxdepth 1 -type d -name "$1-*" | head -n 1)
-    [ -n "$dir" ] || fail "no $1 source in $work/src"
-    echo "$dir"
+build_twice() {
+    note "building the zip"
+    zip=$(package build)
+    [ -f "$zip" ] || fail "package-windows.sh printed no zip ($zip)"
+    note "building it again in another folder"
+    local again
+    again=$(package build-again)
+    cmp -s "$zip" "$again" ||
+        fail "two builds of the same sources differ: $zip and $again ($(cmp "$zip" "$again" | head -n 1))"
+    read -r version date <"$work/build/windows/windows/release.txt"
+    [ "$(basename "$zip")" = "orvanel-$version-windows-x86_64.zip" ] ||
+        fail "the zip is named $(basename "$zip"), not after version $version"
+    note "$(basename "$zip"): $(stat -c %s "$zip") bytes, the same bytes from both builds"
 }
 
-# --- the libraries -----------------------------------------------------------------------------
-
-build_zlib_and_png() {
-    local dir
-    dir=$(source_dir zlib)
-    (cd "$dir" && for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback \
-        inffast inflate inftrees trees uncompr zutil; do "${cross[@]}" -c $f.c -o $f.o || exit 1; done &&
-        x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" ./*.o && cp zlib.h zconf.h "$prefix/include/") ||
-        fail "zlib does not build"
-    dir=$(source_dir libpng1.6)
-    (cd "$dir" && cp scripts/pnglibconf.h.prebuilt pnglibconf.h &&
-        for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset \
-            pngtrans pngwio pngwrite pngwtran pngwutil; do
-            "${cross[@]}" -I "$prefix/include" -c $f.c -o $f.o || exit 1
-        done &&
-        x86_64-w64-mingw32-ar rcs "$prefix/lib/libpng.a" ./*.o &&
-        cp png.h pngconf.h pnglibconf.h "$prefix/include/") || fail "libpng does not build"
+# Everything that goes in, and nothing more: the licence of each library built into the two
+# binaries, every file dated the release's day.
+check_contents() {
+    local want got
+    want=$(printf '%s\n' FreeImage.dll README.txt orvanel.exe licences/{FreeImage,GCC-runtime,GLEW,GLFW,GLM,Orvanel,libpng,mingw-w64-runtime,zlib}.txt | sort)
+    got=$("$PYTHON" -c 'import sys, zipfile
+for i in zipfile.ZipFile(sys.argv[1]).infolist():
+    print(i.filename, "%04d-%02d-%02d" % i.date_time[:3])' "$zip" | sort)
+    [ "$(cut -d' ' -f1 <<<"$got")" = "$want" ] ||
+        fail "the zip holds $(cut -d' ' -f1 <<<"$got" | tr '\n' ' '), not $(tr '\n' ' ' <<<"$want")"
+    [ "$(cut -d' ' -f2 <<<"$got" | sort -u)" = "$date" ] ||
+        fail "the zip's files are not all dated $date: $(tr '\n' ' ' <<<"$got")"
+    grep -q "Orvanel $version" <(unzip_to_stdout README.txt) || fail "README.txt does not name version $version"
+    note "contents: $(cut -d' ' -f1 <<<"$got" | tr '\n' ' ')"
 }
 
-# FreeImage as a DLL, as Windows programs use it: its DllMain initialises the library, which a
-# static FreeImage would leave to the program. Only the plugins that need no further library are
-# built and registered; PNG, the sprite's format, is one of them.
-build_freeimage() {
-    local dir needs_more='Plugin(JPEG|JNG|MNG|TIFF|G3|EXR|J2K|JP2|RAW|WebP|JXR)|MNGHelper|J2KHelper|TIFFLogLuv|XTIFF'
-    dir=$(source_dir freeimage)
-    sed -i -E '/AddNode\(Init(JPEG|JNG|MNG|TIFF|G3|EXR|J2K|JP2|RAW|WEBP|JXR)\)/d' \
-        "$dir/Source/FreeImage/Plugin.cpp"
-    mkdir -p "$dir/objects"
-    local file
-    for file in $(cd "$dir" && ls Source/FreeImage/*.c Source/FreeImage/*.cpp Source/Metadata/*.cpp \
-        Source/FreeImageToolkit/*.cpp | grep -Ev "$needs_more"); do
-        local compiler=("${crossxx[@]}" -std=c++11)
-        [ "${file##*.}" = c ] && compiler=("${cross[@]}")
-        (cd "$dir" && "${compiler[@]}" -DFREEIMAGE_EXPORTS -I Source -I Source/Metadata \
-            -I Source/FreeImageToolkit -I "$prefix/include" -c "$file" \
-            -o "objects/$(basename "$file").o") || fail "FreeImage: $file does not build"
+unzip_to_stdout() {
+    "$PYTHON" -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' "$zip" "$1"
+}
+
+# The icon must be the desktop icon's pictures, drawn by the make_icon the package built.
+check_explorer_view() {
+    "$work/build/host/tools/make_icon" "$src/resources/sprite.png" "$work/desktop-icon" \
+        16 24 32 48 64 256 || fail "make_icon cannot draw the desktop icon"
+    unzip_to_stdout orvanel.exe >"$work/orvanel.exe"
+    "$PYTHON" "$src/tests/windows/explorer.py" "$work/orvanel.exe" "$work/desktop-icon" "$version" |
+        sed "s/^/$E2E_NAME: /"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "orvanel.exe does not carry what Explorer shows"
+}
+
+# --- the prefix --------------------------------------------------------------------------------
+
+# A prefix as wineboot makes it, made once per wine version and kept; each run works on a copy.
+pristine_prefix() {
+    local pristine
+    pristine=$cache/wineprefix-$(wine --version 2>/dev/null | tr -c 'a-zA-Z0-9.\n' -)
+    if [ ! -f "$pristine/.ready" ]; then
+        note "creating a wine prefix (once; kept in $cache)" >&2
+        rm -rf "$pristine.partial"
+        mkdir -p "$cache"
+        # No display: the first start opens no windows.
+        (unset DISPLAY WAYLAND_DISPLAY; export WINEPREFIX=$pristine.partial
+            timeout 240 wine wineboot --init >"$work/wineboot.log" 2>&1 || true
+            timeout 60 wineserver -w || true)
+        [ -f "$pristine.partial/system.reg" ] || fail "wine could not create a prefix: see $work/wineboot.log"
+        touch "$pristine.partial/.ready"
+        rm -rf "$pristine"
+        mv "$pristine.partial" "$pristine"
+    fi
+    echo "$pristine"
+}
+
+unpack() {
+    local pristine
+    pristine=$(pristine_prefix)
+    export WINEPREFIX=$work/prefix WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or the HTML engine
+    unset WINEPATH WINEDLLPATH                  # nothing but the prefix and the program's folder
+    rm -rf "$WINEPREFIX"
+    cp -a "$pristine" "$WINEPREFIX"
+    folder=$WINEPREFIX/drive_c/Orvanel
+    "$PYTHON" -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+        "$zip" "$folder" || fail "cannot unpack $zip"
+    local strays
+    strays=$(find "$WINEPREFIX" -iname 'libstdc++*' -o -iname 'libgcc_s*' -o -iname 'libwinpthread*')
+    [ -z "$strays" ] || fail "the prefix holds mingw-w64's DLLs: $strays"
+    check_imports "$folder/orvanel.exe" "$folder/FreeImage.dll"
+}
+
+# Every DLL that the two binaries import is beside them or in the prefix's system32, which is
+# Windows' own as far as wine goes: no DLL of the build machine can be needed.
+check_imports() {
+    local binary dll
+    for binary in "$@"; do
+        for dll in $(objdump -p "$binary" | awk '/DLL Name:/ { print $3 }'); do
+            [ -n "$(find "$folder" "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$dll")" ] ||
+                fail "$(basename "$binary") needs $dll, which neither the zip nor Windows has"
+        done
     done
-    x86_64-w64-mingw32-g++ -shared -static-libgcc -static-libstdc++ -o "$prefix/bin/FreeImage.dll" \
-        "$dir"/objects/*.o "$prefix/lib/libpng.a" "$prefix/lib/libz.a" \
-        -Wl,--out-implib,"$prefix/lib/libFreeImage.dll.a" -Wl,-Bstatic -lwinpthread ||
-        fail "FreeImage.dll does not link"
-    cp "$dir/Source/FreeImage.h" "$prefix/include/"
+    note "every DLL the two binaries import is in the zip or Windows' own"
 }
 
-# GLEW statically, under the name CMake's FindGLEW looks for on Windows.
-build_glew() {
-    local dir
-    dir=$(source_dir glew)
-    "${cross[@]}" -DGLEW_STATIC -I "$dir/include" -c "$dir/src/glew.c" -o "$work/glew.o" &&
-        x86_64-w64-mingw32-ar rcs "$prefix/lib/glew32s.lib" "$work/glew.o" ||
-        fail "GLEW does not build"
-    mkdir -p "$prefix/include/GL"
-    cp "$dir/include/GL/glew.h" "$dir/include/GL/wglew.h" "$prefix/include/GL/"
+# Ends the prefix's wine processes whatever becomes of the script, before lib.sh ends the display.
+stop_wine() {
+    [ -n "${WINEPREFIX:-}" ] && timeout 30 wineserver -k 2>/dev/null || true
 }
-
-build_glfw() {
-    local dir
-    dir=$(source_dir glfw3)
-    cmake -S "$dir" -B "$work/glfw-build" -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DGLFW_BUILD_EXAMPLES=OFF \
-        -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF >"$work/glfw.log" 2>&1 &&
-        cmake --build "$work/glfw-build" -j"$(nproc)" >>"$work/glfw.log" 2>&1 &&
-        cmake --install "$work/glfw-build" >>"$work/glfw.log" 2>&1 ||
-        fail "GLFW does not build: see $work/glfw.log"
-}
-
-# GLM is headers only: Debian's copy with its CMake package serves as it is.
-add_glm() {
-    cp -r /usr/include/glm "$prefix/include/"
-    mkdir -p "$prefix/share/cmake"
-    cp -r /usr/share/cmake/glm "$prefix/share/cmake/" || fail "GLM's CMake package is missing"
-}
-
-write_toolchain() {
-    cat >"$work/mingw.cmake" <<TOOLCHAIN
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 $prefix)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-TOOLCHAIN
-}
-
-build_libraries() {
-    rm -rf "$prefix" "$work/src"
-    mkdir -p "$prefix/lib" "$prefix/include" "$prefix/bin"
-    note "fetching Debian's sources"
-    fetch_sources
-    note "building zlib, libpng, FreeImage, GLEW and GLFW for Windows"
-    build_zlib_and_png
-    build_freeimage
-    build_glew
-    build_glfw
-    add_glm
-    touch "$prefix/.ready"
-}
+trap 'status=$?; stop_wine; (exit $status); cleanup' EXIT
 
 # --- the program -------------------------------------------------------------------------------
 
-build_program() {
-    local build=$work/orvanel-build
-    cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DORVANEL_TESTS=OFF -DORVANEL_BENCH=OFF \
-        -DGLEW_USE_STATIC_LIBS=ON -DCMAKE_CXX_FLAGS=-DGLEW_STATIC \
-        "-DCMAKE_CXX_STANDARD_LIBRARIES=-lopengl32 -lgdi32 -luser32 -lshell32" \
-        -DCMAKE_EXE_LINKER_FLAGS=-static >"$work/orvanel.log" 2>&1 &&
-        cmake --build "$build" -j"$(nproc)" --target orvanel >>"$work/orvanel.log" 2>&1 ||
-        { tail -n 30 "$work/orvanel.log" >&2; fail "orvanel.exe does not build"; }
-    cp "$prefix/bin/FreeImage.dll" "$build/"
-    exe=$build/orvanel.exe
+# launch NAME COMMAND...: a script that runs COMMAND, for lib.sh's start_app.
+launch() {
+    local name=$1
+    shift
+    printf '#!/bin/sh\nexec' >"$work/$name.sh"
+    printf ' %q' "$@" >>"$work/$name.sh"
+    printf '\n' >>"$work/$name.sh"
+    chmod +x "$work/$name.sh"
+    start_app "$work/$name.sh"
+}
+
+# delta "A" "B" FIELD: B's FIELD minus A's.
+delta() {
+    calc "$(field "$2" "$3") - $(field "$1" "$3")"
 }
 
 run_program() {
-    export WINEPREFIX=$work/wineprefix WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or the HTML engine
-    start_display
-    start_wm
-    if [ ! -f "$WINEPREFIX/.orvanel-ready" ]; then
-        note "creating the wine prefix (once)"
-        timeout 240 wine wineboot --init >"$work/wineboot.log" 2>&1 || true
-        timeout 60 wineserver -w || true
-        touch "$WINEPREFIX/.orvanel-ready"
-    fi
-    printf '#!/bin/sh\nexec wine "%s"\n' "$exe" >"$work/launch.sh"
-    chmod +x "$work/launch.sh"
-    start_app "$work/launch.sh"
+    launch window wine 'C:\Orvanel\orvanel.exe'
     find_window
-    poll 10 "the window to be 800x600" has_geometry "800 600 * *"
     [ "$(xdotool getwindowname "$win")" = Orvanel ] || fail "the window is not titled Orvanel"
+    poll 20 "the window to be 800x600" has_geometry "800 600 * *"
     xdotool windowfocus --sync "$win"
     xdotool key s
-    local m
-    m=$(settled wine 'count > 0')
-    read -r width height count cx cy left top right bottom <<<"$m"
-    check "$cx > $width * 0.45 && $cx < $width * 0.55 && $cy > $height / 2" \
-        "the fountain is not where the camera shows it ($cx, $cy)"
+    local start
+    start=$(settled start "count >= 200")
+    check_start_picture "$start"
     import -window "$win" "$work/fountain.png"
-    note "the fountain at ($cx, $cy), ${left}..$right x ${top}..$bottom; picture in $work/fountain.png"
+    note "the fountain drawn: $start (picture in $work/fountain.png)"
+
+    # S: the drift made visible first ('-' drifts backwards, the fountain rises towards the
+    # horizon), then S holds the camera: two pictures 1.5 s apart show the base in one place.
+    xdotool key minus
+    shot_until drifting "bottom <= $(field "$start" bottom) - 10" >/dev/null
+    xdotool key s
+    local first second
+    first=$(settled stopped)
+    sleep 1.5  # a drift of 6 units a second would move the fountain ~50 px in this time
+    second=$(settled stopped-later)
+    check "($(delta "$first" "$second" bottom))^2 <= 4" \
+        "after S the fountain's base moved from $(field "$first" bottom) to $(field "$second" bottom)"
+    note "S stops the drift: $first, 1.5 s later $second"
+
+    # K: five turns left, the picture slides right by about 19 px each.
+    local turned
+    xdotool key k k k k k
+    turned=$(settled k5 "cx > $(field "$second" cx) + 50")
+    check "$(delta "$second" "$turned" cx) < 150 && ($(delta "$second" "$turned" cy))^2 < 100" \
+        "five K moved the fountain from $second to $turned"
+    note "five K turn the view: $turned"
+
+    read -r _ _ x0 y0 <<<"$(geometry)"
+    xdotool key F12
+    poll 20 "F12 to make the window 1920x1080 at (0,0)" has_geometry "1920 1080 0 0"
+    settled full "width == 1920 && height == 1080" >/dev/null
+    import -window root "$work/fullscreen.png"
+    xdotool key F12
+    poll 20 "F12 again to bring back 800x600 at ($x0,$y0)" has_geometry "800 600 $x0 $y0"
+    settled windowed "width == 800 && height == 600" >/dev/null
+    note "F12 fills the screen (picture in $work/fullscreen.png), F12 again brings back 800x600 at ($x0,$y0)"
+
     wmctrl -c Orvanel
     wait_exit 30
-    timeout 60 wineserver -w || true
     [ "$app_status" -eq 0 ] || fail "orvanel.exe ended with status $app_status: $(cat "$E2E_WORK/app.err")"
     [ ! -s "$E2E_WORK/app.err" ] || fail "orvanel.exe wrote to stderr: $(cat "$E2E_WORK/app.err")"
+    note "a close request ends it with status 0, nothing on stderr"
 }
 
-write_toolchain
-[ -f "$prefix/.ready" ] || build_libraries
-note "building orvanel.exe"
-build_program
-note "running orvanel.exe under wine"
+# The message box's text, as wine's message box logs it on its msgbox channel.
+opengl_message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.3 \([^)].*\)'
+box_logged() {
+    app_running || fail "orvanel.exe ended before showing a message box: $(tail -c 300 "$E2E_WORK/app.err")"
+    grep -Eq "MSGBOX_OnInit L\"$opengl_message\"" "$E2E_WORK/app.err"
+}
+
+# Explorer starts a double-clicked program with ShellExecute and no console of its own; so does
+# wine's start, whose /wait hands back the program's exit status. A console program gets a new
+# console from it, a window titled with the program's path.
+run_as_double_click() {
+    launch double-click env MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=-all,+msgbox \
+        wine start /wait /d 'C:\Orvanel' 'C:\Orvanel\orvanel.exe'
+    poll 30 "a message box with the OpenGL message" box_logged
+    poll 20 "the message box on the screen" window_shown
+    xdotool search --onlyvisible --name '^C:\\Orvanel\\orvanel\.exe$' >/dev/null ||
+        fail "orvanel.exe has no console window of its own"
+    import -window root "$work/message-box.png"
+    note "a message box on the screen beside the program's console: $(grep -Eo "$opengl_message" "$E2E_WORK/app.err") (picture in $work/message-box.png)"
+    xdotool windowactivate --sync "$win"
+    xdotool key Return
+    wait_exit 30
+    [ "$app_status" -eq 1 ] || fail "after OK on the message box the status is $app_status, not 1"
+    ! xdotool search --onlyvisible --name '^C:\\Orvanel\\orvanel\.exe$' >/dev/null ||
+        fail "the program's console is still open after it ended"
+    note "after OK the program ended with status 1 and its console closed"
+}
+
+# From a command prompt the message stays in the prompt's console, so no box waits for OK: the
+# program ends by itself.
+run_from_command_prompt() {
+    rm -f "$folder/stderr.txt"
+    launch command-prompt env MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=-all,+msgbox \
+        wine start /wait cmd /c 'C:\Orvanel\orvanel.exe 2>C:\Orvanel\stderr.txt'
+    wait_exit 60
+    ! grep -q MSGBOX_OnInit "$E2E_WORK/app.err" || fail "a message box appeared in a command prompt"
+    [ "$app_status" -eq 1 ] || fail "from a command prompt the status is $app_status, not 1"
+    [ -f "$folder/stderr.txt" ] || fail "the command prompt left no stderr.txt"
+    tr -d '\r' <"$folder/stderr.txt" | grep -Eqx "$opengl_message" ||
+        fail "stderr in the command prompt is not the OpenGL message: $(cat "$folder/stderr.txt")"
+    note "from a command prompt: no message box, the message on stderr, status 1"
+}
+
+build_twice
+check_contents
+check_explorer_view
+unpack
+start_display
+start_wm
+note "running orvanel.exe under $(wine --version 2>/dev/null) from C:\\Orvanel"
 run_program
-note "PASS: orvanel.exe drew the fountain under wine and closed with status 0"
+run_as_double_click
+run_from_command_prompt
+note "PASS"
