@@ -156,10 +156,13 @@ trap 'status=$?; stop_wine; (exit $status); cleanup' EXIT
 
 # --- the program -------------------------------------------------------------------------------
 
-# launch NAME COMMAND...: a script that runs COMMAND, for lib.sh's start_app.
+# launch NAME COMMAND...: a script that runs COMMAND, started by lib.sh's start_app. The output
+# of the run before is emptied first: start_app's own redirection happens in the background.
 launch() {
     local name=$1
     shift
+    : >"$E2E_WORK/app.out"
+    : >"$E2E_WORK/app.err"
     printf '#!/bin/sh\nexec' >"$work/$name.sh"
     printf ' %q' "$@" >>"$work/$name.sh"
     printf '\n' >>"$work/$name.sh"
@@ -253,12 +256,17 @@ run_as_double_click() {
 
 # From a command prompt the message stays in the prompt's console, so no box waits for OK: the
 # program ends by itself.
+ended_without_box() {
+    ! grep -q MSGBOX_OnInit "$E2E_WORK/app.err" || fail "a message box appeared in a command prompt"
+    not_running
+}
+
 run_from_command_prompt() {
     rm -f "$folder/stderr.txt"
     launch command-prompt env MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=-all,+msgbox \
         wine start /wait cmd /c 'C:\Orvanel\orvanel.exe 2>C:\Orvanel\stderr.txt'
-    wait_exit 60
-    ! grep -q MSGBOX_OnInit "$E2E_WORK/app.err" || fail "a message box appeared in a command prompt"
+    poll 60 "orvanel.exe to end by itself in a command prompt" ended_without_box
+    wait_exit 1
     [ "$app_status" -eq 1 ] || fail "from a command prompt the status is $app_status, not 1"
     [ -f "$folder/stderr.txt" ] || fail "the command prompt left no stderr.txt"
     tr -d '\r' <"$folder/stderr.txt" | grep -Eqx "$opengl_message" ||
