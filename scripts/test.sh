@@ -49,7 +49,7 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
-    ORVANEL_SKIP_WINDOWS="they build nothing with the sanitizers; they ran in the run as built" \
+    ORVANEL_SKIP_WINDOWS="the Windows checks build nothing with the sanitizers: they ran as built" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure
 say_not_applicable build-sanitize "with sanitizers"
 

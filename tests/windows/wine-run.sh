@@ -91,9 +91,10 @@ check_explorer_view() {
     "$work/build/host/tools/make_icon" "$src/resources/sprite.png" "$work/desktop-icon" \
         16 24 32 48 64 256 || fail "make_icon cannot draw the desktop icon"
     unzip_to_stdout orvanel.exe >"$work/orvanel.exe"
-    "$PYTHON" "$src/tests/windows/explorer.py" "$work/orvanel.exe" "$work/desktop-icon" "$version" |
-        sed "s/^/$E2E_NAME: /"
-    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "orvanel.exe does not carry what Explorer shows"
+    local found
+    found=$("$PYTHON" "$src/tests/windows/explorer.py" "$work/orvanel.exe" "$work/desktop-icon" \
+        "$version") || fail "orvanel.exe does not carry what Explorer shows"
+    sed "s/^/$E2E_NAME: /" <<<"$found"
 }
 
 # --- the prefix --------------------------------------------------------------------------------
