@@ -123,7 +123,11 @@ unpack() {
     local pristine
     pristine=$(pristine_prefix)
     export WINEPREFIX=$work/prefix WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or the HTML engine
+    # No offer to install .NET or the HTML engine. And no XInput: GLFW loads it for game
+    # controllers (the program uses none) and unloads it in glfwTerminate, and wine 8's XInput
+    # keeps a thread of its own that can still run in the unloaded DLL: one close in about fifty,
+    # under load, then ends with "Unhandled page fault" inside xinput1_4.dll. GLFW does without it.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;xinput1_1,xinput1_2,xinput1_3,xinput1_4,xinput9_1_0=d"
     unset WINEPATH WINEDLLPATH                  # nothing but the prefix and the program's folder
     rm -rf "$WINEPREFIX"
     cp -a "$pristine" "$WINEPREFIX"
