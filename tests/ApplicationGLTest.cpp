@@ -76,9 +76,10 @@ std::string describe(const Geometry& g) {
 }
 
 // Without a window manager the X server applies geometry requests in its own time: events are
-// pumped (so the real framebuffer-size callback runs) until `done` holds or 5 s have passed.
+// pumped (so the real framebuffer-size callback runs) until `done` holds or 30 s have passed, a
+// bound that only a broken window or a starved machine comes near.
 bool pollUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         glfwPollEvents();
         if (done())

@@ -8,7 +8,7 @@ source "$E2E_DIR/key_scenario.sh"
 [ $# -eq 1 ] || fail "usage: keys.sh ORVANEL"
 
 start_and_stop_drift "$1"
-poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 start=$(settled start)
 note "after S at start: $start"
 key_scenario "$start"

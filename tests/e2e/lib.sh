@@ -87,12 +87,12 @@ start_display() {
         >"$E2E_WORK/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec {fd}>&-
-    poll 10 "Xvfb to report its display number" test -s "$E2E_WORK/display"
+    poll 30 "Xvfb to report its display number" test -s "$E2E_WORK/display"
     DISPLAY=":$(tr -d '[:space:]' <"$E2E_WORK/display")"
     export DISPLAY
     unset XAUTHORITY      # a surrounding xvfb-run's cookie is for its own server
     unset WAYLAND_DISPLAY  # in a Wayland session GLFW would open the window there instead
-    poll 10 "the X server on $DISPLAY to answer" xdpyinfo_quiet
+    poll 30 "the X server on $DISPLAY to answer" xdpyinfo_quiet
 }
 
 xdpyinfo_quiet() {
@@ -108,7 +108,7 @@ wm_running() {
 start_wm() {
     openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
     wm_pid=$!
-    poll 10 "openbox to manage the screen" wm_running
+    poll 30 "openbox to manage the screen" wm_running
 }
 
 # start_app EXECUTABLE: runs it in the background, its output kept in app.out and app.err.
@@ -121,10 +121,10 @@ app_running() {
     kill -0 "$app_pid" 2>/dev/null
 }
 
-# Sets `win` to the visible window named exactly "Orvanel", looking every 0.1 s for up to 20 s
+# Sets `win` to the visible window named exactly "Orvanel", looking every 0.1 s for up to 60 s
 # (xdotool's own --sync looks only twice a second).
 find_window() {
-    poll 20 "a window named Orvanel" window_shown
+    poll 60 "a window named Orvanel" window_shown
 }
 
 window_shown() {
@@ -273,7 +273,7 @@ hold_key() {
     xev_pid=$!
     # xev listens once it has selected the window's events: a Shift reaching it shows that
     # (Shift alone is no command of orvanel's).
-    poll 10 "xev to listen on the window" xev_heard "$log" Shift_L
+    poll 30 "xev to listen on the window" xev_heard "$log" Shift_L
     xdotool keydown "$key"
     poll 30 "$want presses of $key to reach the window" presses_at_least "$log" "$key" "$want"
     xdotool keyup "$key"

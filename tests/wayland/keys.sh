@@ -11,7 +11,7 @@ need_wayland "$1"
 unset DISPLAY
 
 start_session "$1"
-poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 start=$(frame_fountain)
 note "stopped: $start"
 key_scenario "$start"

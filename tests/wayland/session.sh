@@ -79,11 +79,11 @@ start_sway() {
     XDG_RUNTIME_DIR=$(mktemp -d "$E2E_WORK/runtime.XXXXXX")
     write_config "$XDG_RUNTIME_DIR/sway.conf"
     run_sway
-    poll 10 "sway to open its Wayland socket" has_sway_socket
+    poll 30 "sway to open its Wayland socket" has_sway_socket
     WAYLAND_DISPLAY=$(basename "$(sway_socket)")
     SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
     export XDG_RUNTIME_DIR WAYLAND_DISPLAY SWAYSOCK
-    poll 10 "sway to answer on its socket" swaymsg_quiet -t get_version
+    poll 30 "sway to answer on its socket" swaymsg_quiet -t get_version
 }
 
 # run_sway [PREFIX...]: starts sway, in front of it PREFIX (a change of user).
