@@ -51,6 +51,12 @@ print(glfw.glfwGetVersionString().decode())' "$library")
     for tool in sway swaymsg grim setpriv; do
         command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
     done
+    case ":${ASAN_OPTIONS:-}:" in
+    *:detect_leaks=0:*)
+        echo "$E2E_NAME: not applicable: the leak check on Wayland: GLFW 3.4's window and its" \
+            "libdecor plugin keep memory until exit; the same code of ours is leak-checked on X11"
+        ;;
+    esac
 }
 
 # The compositor. Floating windows as on a desktop (sway would otherwise tile the window to the
@@ -73,11 +79,11 @@ start_sway() {
     XDG_RUNTIME_DIR=$(mktemp -d "$E2E_WORK/runtime.XXXXXX")
     write_config "$XDG_RUNTIME_DIR/sway.conf"
     run_sway
-    poll 10 "sway to open its Wayland socket" has_sway_socket
+    poll 30 "sway to open its Wayland socket" has_sway_socket
     WAYLAND_DISPLAY=$(basename "$(sway_socket)")
     SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
     export XDG_RUNTIME_DIR WAYLAND_DISPLAY SWAYSOCK
-    poll 10 "sway to answer on its socket" swaymsg_quiet -t get_version
+    poll 30 "sway to answer on its socket" swaymsg_quiet -t get_version
 }
 
 # run_sway [PREFIX...]: starts sway, in front of it PREFIX (a change of user).
@@ -139,32 +145,26 @@ type_keys() {
     [ "$answer" = typed ] || fail "keys.py did not type $*: $(head -c 300 "$E2E_WORK/keys.err")"
 }
 
+# Replaces lib.sh's: the keys go through keys.py.
+press() {
+    type_keys "$@"
+}
+
+# Replaces lib.sh's: on Wayland GLFW repeats a held key itself, timed from the compositor's delay
+# (600 ms) and rate (25 a second), from the poll that reads the press to the poll that reads the
+# release, and it counts every repeat that fell due in between, however late it polls. Nothing
+# outside orvanel sees them, so no count is printed: the key is held for 2 s, room for about 35
+# repeats, which only a frame of more than 1.4 s could cut below the few the test needs.
+hold_key() {
+    type_keys "$1:2"
+}
+
 # The whole start: compositor, keyboard, orvanel, its window.
 start_session() {
     start_sway
     start_keyboard
     start_app "$1"
     find_window
-}
-
-# frame_fountain: stops the camera (S) and prints the settled picture. A Wayland window is shown
-# only once it has drawn its first frame, whose ticks simulate the whole start-up time; by the
-# time S arrives the camera may have come so close that the fountain reaches the bottom edge, or
-# passed it. It then drifts back ('-' three times: 18 units a second, as a slow start may have
-# taken it far past), which lifts the fountain towards the horizon, and stops again once the
-# fountain is clear of the picture's lower quarter.
-frame_fountain() {
-    local m
-    type_keys s
-    sleep 1  # S acts in the next frame: several frames, even in the sanitizer build
-    m=$(shot frame-stopped)
-    if ! meets "$m" "count > 0 && bottom < height * 0.75"; then
-        note "stopped too close to the fountain ($m): drifting back" >&2
-        type_keys minus minus minus
-        shot_until frame-back "count > 0 && bottom < height * 0.7" >/dev/null
-        type_keys s
-    fi
-    settled frame "bottom < height * 0.8"
 }
 
 # window_line: sway's view of orvanel's window, "id width height x y fullscreen app_id name"

@@ -6,17 +6,12 @@
 #   check.sh SOURCE_DIR WORK_DIR
 #
 # Run by ctest as WindowsResourceCheck (windows.cmake). Exits 0 on success and 1 with a message
-# otherwise, a missing cross compiler or wine included: the test command installs them. With
-# ORVANEL_SKIP_WINDOWS set to a reason, prints it and ends as not applicable (77).
+# otherwise, a missing cross compiler or wine included: the test command installs them.
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
     echo "usage: check.sh SOURCE_DIR WORK_DIR" >&2
     exit 2
-fi
-if [ -n "${ORVANEL_SKIP_WINDOWS:-}" ]; then
-    echo "WindowsResourceCheck: not applicable: $ORVANEL_SKIP_WINDOWS"
-    exit 77  # skipped, with the reason the test command gives
 fi
 src=$(cd "$1" && pwd)
 mkdir -p "$2"

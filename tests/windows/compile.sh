@@ -8,17 +8,12 @@
 #                                                  are, /usr/include by default
 #
 # Run by ctest as WindowsCompileCheck (windows.cmake). Exits 0 on success and 1 with a message
-# otherwise, a missing cross compiler included: the test command installs it. With
-# ORVANEL_SKIP_WINDOWS set to a reason, prints it and ends as not applicable (77).
+# otherwise, a missing cross compiler included: the test command installs it.
 set -euo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
     echo "usage: compile.sh SOURCE_DIR WORK_DIR [HEADER_DIR]" >&2
     exit 2
-fi
-if [ -n "${ORVANEL_SKIP_WINDOWS:-}" ]; then
-    echo "WindowsCompileCheck: not applicable: $ORVANEL_SKIP_WINDOWS"
-    exit 77  # skipped, with the reason the test command gives
 fi
 src=$(cd "$1" && pwd)
 mkdir -p "$2"

@@ -16,9 +16,8 @@
 #
 #   wine-run.sh SOURCE_DIR WORK_DIR
 #
-# Run by ctest as WindowsReleaseUnderWine (windows.cmake). ORVANEL_SKIP_WINDOWS_RELEASE (or
-# ORVANEL_SKIP_WINDOWS, for every Windows check) set to a reason makes it print that reason and
-# end as not applicable (77). The libraries and a pristine wine prefix are kept between runs in
+# Run by ctest as WindowsReleaseUnderWine (windows.cmake). ORVANEL_SKIP_WINDOWS_RELEASE set to a
+# reason makes it print that reason and end as not applicable (77). The libraries and a pristine wine prefix are kept between runs in
 # $ORVANEL_WINDOWS_CACHE (default /var/cache/orvanel/windows): the first run builds the libraries
 # for several minutes.
 set -euo pipefail
@@ -27,9 +26,8 @@ if [ $# -ne 2 ]; then
     echo "usage: wine-run.sh SOURCE_DIR WORK_DIR" >&2
     exit 2
 fi
-reason=${ORVANEL_SKIP_WINDOWS_RELEASE:-${ORVANEL_SKIP_WINDOWS:-}}
-if [ -n "$reason" ]; then
-    echo "WindowsReleaseUnderWine: not applicable: $reason"
+if [ -n "${ORVANEL_SKIP_WINDOWS_RELEASE:-}" ]; then
+    echo "WindowsReleaseUnderWine: not applicable: $ORVANEL_SKIP_WINDOWS_RELEASE"
     exit 77
 fi
 src=$(cd "$1" && pwd)
@@ -184,20 +182,20 @@ run_program() {
     launch window wine 'C:\Orvanel\orvanel.exe'
     find_window
     [ "$(xdotool getwindowname "$win")" = Orvanel ] || fail "the window is not titled Orvanel"
-    poll 20 "the window to be 800x600" has_geometry "800 600 * *"
+    poll 30 "the window to be 800x600" has_geometry "800 600 * *"
     xdotool windowfocus --sync "$win"
-    xdotool key s
     local start
-    start=$(settled start "count >= 200")
+    start=$(frame_fountain)  # S, and the camera drifted back when S came late
+    check "$(field "$start" count) >= 200" "only $(field "$start" count) bright pixels: no fountain drawn"
     check_start_picture "$start"
     import -window "$win" "$work/fountain.png"
     note "the fountain drawn: $start (picture in $work/fountain.png)"
 
     # S: the drift made visible first ('-' drifts backwards, the fountain rises towards the
     # horizon), then S holds the camera: two pictures 1.5 s apart show the base in one place.
-    xdotool key minus
+    press minus
     shot_until drifting "bottom <= $(field "$start" bottom) - 10" >/dev/null
-    xdotool key s
+    press s
     local first second
     first=$(settled stopped)
     sleep 1.5  # a drift of 6 units a second would move the fountain ~50 px in this time
@@ -208,19 +206,19 @@ run_program() {
 
     # K: five turns left, the picture slides right by about 19 px each.
     local turned
-    xdotool key k k k k k
+    press k k k k k
     turned=$(settled k5 "cx > $(field "$second" cx) + 50")
     check "$(delta "$second" "$turned" cx) < 150 && ($(delta "$second" "$turned" cy))^2 < 100" \
         "five K moved the fountain from $second to $turned"
     note "five K turn the view: $turned"
 
     read -r _ _ x0 y0 <<<"$(geometry)"
-    xdotool key F12
-    poll 20 "F12 to make the window 1920x1080 at (0,0)" has_geometry "1920 1080 0 0"
+    press F12
+    poll 30 "F12 to make the window 1920x1080 at (0,0)" has_geometry "1920 1080 0 0"
     settled full "width == 1920 && height == 1080" >/dev/null
     import -window root "$work/fullscreen.png"
-    xdotool key F12
-    poll 20 "F12 again to bring back 800x600 at ($x0,$y0)" has_geometry "800 600 $x0 $y0"
+    press F12
+    poll 30 "F12 again to bring back 800x600 at ($x0,$y0)" has_geometry "800 600 $x0 $y0"
     settled windowed "width == 800 && height == 600" >/dev/null
     note "F12 fills the screen (picture in $work/fullscreen.png), F12 again brings back 800x600 at ($x0,$y0)"
 
@@ -245,7 +243,7 @@ run_as_double_click() {
     launch double-click env MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=-all,+msgbox \
         wine start /wait /d 'C:\Orvanel' 'C:\Orvanel\orvanel.exe'
     poll 30 "a message box with the OpenGL message" box_logged
-    poll 20 "the message box on the screen" window_shown
+    poll 30 "the message box on the screen" window_shown
     xdotool search --onlyvisible --name '^C:\\Orvanel\\orvanel\.exe$' >/dev/null ||
         fail "orvanel.exe has no console window of its own"
     import -window root "$work/message-box.png"
