@@ -50,7 +50,6 @@ fi
 
 work=$out.partial
 prefix=$work/prefix
-# No timestamp in the DLL's header and no symbols: the same sources give the same bytes.
 cross=(x86_64-w64-mingw32-gcc -O2 -w)
 crossxx=(x86_64-w64-mingw32-g++ -O2 -w)
 
@@ -121,9 +120,11 @@ build_freeimage() {
             -I Source/FreeImageToolkit -I "$prefix/include" -c "$file" \
             -o "objects/$(basename "$file").o") || fail "FreeImage: $file does not build"
     done
-    # No timestamp in the header and no symbols: the same sources give the same bytes.
-    (cd "$dir" && x86_64-w64-mingw32-g++ -shared -s -static-libgcc -static-libstdc++ \
-        -Wl,--no-insert-timestamp -o "$prefix/bin/FreeImage.dll" objects/*.o \
+    # No timestamp in the header and no symbols, and linked under its bare name, from which the
+    # linker derives the DLL's base address: the same sources give the same bytes wherever the
+    # cache is.
+    (cd "$prefix/bin" && x86_64-w64-mingw32-g++ -shared -s -static-libgcc -static-libstdc++ \
+        -Wl,--no-insert-timestamp -o FreeImage.dll "$dir"/objects/*.o \
         "$prefix/lib/libpng.a" "$prefix/lib/libz.a" \
         -Wl,--out-implib,"$prefix/lib/libFreeImage.dll.a" -Wl,-Bstatic -lwinpthread) ||
         fail "FreeImage.dll does not link"
