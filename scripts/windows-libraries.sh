@@ -71,7 +71,8 @@ SOURCES
     apt-get "${options[@]}" update -qq >"$work/update.log" 2>&1 ||
         fail "apt-get cannot read the source lists of $mirror: see $work/update.log"
     (cd "$work/src" && apt-get "${options[@]}" source -qq zlib libpng1.6 glfw3 glew freeimage \
-        >"$work/source.log" 2>&1) || fail "apt-get source failed: see $work/source.log"
+        >"$work/source.log" 2>&1) ||
+        fail "apt-get source failed ($(grep -m 1 '^E:' "$work/source.log")): see $work/source.log"
 }
 
 source_dir() {
