@@ -133,12 +133,14 @@ build_freeimage() {
     licence FreeImage "$dir/license-fi.txt"  # of its two licences, the FreeImage Public License
 }
 
-# GLEW statically, under the name CMake's FindGLEW looks for on Windows.
+# GLEW statically, under both names CMake's FindGLEW looks for with mingw-w64: glew32s.lib
+# (CMake 3.25, Debian 12) and libglew32s.a (CMake 3.31, Debian 13).
 build_glew() {
     local dir
     dir=$(source_dir glew)
     (cd "$dir" && "${cross[@]}" -DGLEW_STATIC -I include -c src/glew.c -o glew.o &&
-        x86_64-w64-mingw32-ar rcs "$prefix/lib/glew32s.lib" glew.o) || fail "GLEW does not build"
+        x86_64-w64-mingw32-ar rcs "$prefix/lib/libglew32s.a" glew.o &&
+        cp "$prefix/lib/libglew32s.a" "$prefix/lib/glew32s.lib") || fail "GLEW does not build"
     mkdir -p "$prefix/include/GL"
     cp "$dir/include/GL/glew.h" "$dir/include/GL/wglew.h" "$prefix/include/GL/"
     licence GLEW "$dir/LICENSE.txt"
