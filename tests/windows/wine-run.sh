@@ -126,7 +126,7 @@ unpack() {
     # keeps a thread of its own that can still run in the unloaded DLL: one close in about fifty,
     # under load, then ends with "Unhandled page fault" inside xinput1_4.dll. GLFW does without it.
     export WINEDLLOVERRIDES="mscoree,mshtml=;xinput1_1,xinput1_2,xinput1_3,xinput1_4,xinput9_1_0=d"
-    unset WINEPATH WINEDLLPATH                  # nothing but the prefix and the program's folder
+    unset WINEPATH WINEDLLPATH  # nothing but the prefix and the program's folder
     rm -rf "$WINEPREFIX"
     cp -a "$pristine" "$WINEPREFIX"
     folder=$WINEPREFIX/drive_c/Orvanel
@@ -236,6 +236,10 @@ box_logged() {
     grep -Eq "MSGBOX_OnInit L\"$opengl_message\"" "$E2E_WORK/app.err"
 }
 
+console_closed() {
+    ! xdotool search --onlyvisible --name '^C:\\Orvanel\\orvanel\.exe$' >/dev/null
+}
+
 # Explorer starts a double-clicked program with ShellExecute and no console of its own; so does
 # wine's start, whose /wait hands back the program's exit status. A console program gets a new
 # console from it, a window titled with the program's path.
@@ -252,8 +256,7 @@ run_as_double_click() {
     xdotool key Return
     wait_exit 30
     [ "$app_status" -eq 1 ] || fail "after OK on the message box the status is $app_status, not 1"
-    ! xdotool search --onlyvisible --name '^C:\\Orvanel\\orvanel\.exe$' >/dev/null ||
-        fail "the program's console is still open after it ended"
+    poll 30 "the program's console to close" console_closed
     note "after OK the program ended with status 1 and its console closed"
 }
 
