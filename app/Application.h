@@ -21,6 +21,11 @@ class Application {
 
     void run();
 
+    // run() is start(), frame() until the window is asked to close, then the shutdown. The
+    // browser build calls start() once and frame() from the browser's animation frames.
+    void start();
+    void frame();
+
     // Steps 2 to 4 of a frame with the clock reading `now`: as many ticks as have built up.
     void advanceClock(double now);
 
@@ -29,10 +34,8 @@ class Application {
     void openWindow();
 
   private:
-    void start();
     void loadOpenGL();
     void buildScene();
-    void frame();
     void shutdown();
     void settleWindowSystem();
 };
