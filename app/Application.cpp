@@ -13,11 +13,9 @@
 
 namespace {
 
-// One line naming what failed, with GLFW's own description when it has one. glfwGetError
-// needs no error callback.
+// One line naming what failed, with GLFW's own description when it has one.
 std::runtime_error glfwFailure(const char* what) {
-    const char* description = nullptr;
-    glfwGetError(&description);
+    const char* description = windowplatform::lastError();
     std::string message = std::string("orvanel: ") + what;
     if (description)
         message += std::string(": ") + description;

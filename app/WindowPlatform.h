@@ -13,6 +13,9 @@ namespace windowplatform {
 // Window hints given just before the window is created.
 void hintContext();
 
+// GLFW's description of its last error, or nullptr when it has none to give.
+const char* lastError();
+
 // Loads the GL entry points of the current context and checks that the fountain can run on it:
 // empty if it can, otherwise why not, as one line without a prefix.
 std::string loadOpenGL();

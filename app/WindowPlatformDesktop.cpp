@@ -13,6 +13,13 @@ namespace windowplatform {
 void hintContext() {
 }  // GLFW's defaults: no version or profile asked for
 
+// glfwGetError needs no error callback.
+const char* lastError() {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    return description;
+}
+
 std::string loadOpenGL() {
     OpenGLSupport support;
     support.inspect(glewInit());
