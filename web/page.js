@@ -1,5 +1,5 @@
-// The page around the program (app/WebMain.cpp): it keeps the canvas's pixels matched to what
-// the screen shows (device pixel ratio included) and tells the program each new size, counts the
+// The page around the program (app/WebMain.cpp): before each frame it matches the canvas's pixels
+// to what the screen shows (device pixel ratio included) and tells the program a new size, counts the
 // frames the browser runs, toggles full screen for the F key, the button and the program's F12,
 // and says in words why the fountain cannot show: no WebGL2, a start that failed, a lost context.
 // window.orvanel holds what the page knows, for people with a console and for the browser tests.
@@ -9,7 +9,6 @@
     const canvas = document.getElementById('canvas');
     const message = document.getElementById('message');
     const state = {frames: 0, firstFrameMs: null, message: null, width: 0, height: 0};
-    let running = false;  // the program has its window and hears of sizes
     window.orvanel = state;
 
     function show(text) {
@@ -26,8 +25,8 @@
         }
     }
 
-    // The canvas in device pixels: sharp on high-density screens. The program hears of a size
-    // only when it changes, and only once it runs (before that, its start reads it).
+    // The canvas in device pixels, sharp on high-density screens; the program hears of a size
+    // when it changes.
     function fit() {
         const ratio = window.devicePixelRatio || 1;
         const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
@@ -36,21 +35,11 @@
             canvas.width = width;
             canvas.height = height;
         }
-        if (running && (state.width !== width || state.height !== height)) {
+        if (state.width !== width || state.height !== height) {
             state.width = width;
             state.height = height;
             Module._orvanel_resize(width, height);
         }
-    }
-
-    // A change of the device pixel ratio alone (a zoom, a move to another screen) resizes no
-    // element: a media query on the current ratio notices it.
-    function watchRatio() {
-        const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-        query.addEventListener('change', function () {
-            fit();
-            watchRatio();
-        }, {once: true});
     }
 
     function toggleFullscreen() {
@@ -90,20 +79,14 @@
         toggleFullscreen();
         event.currentTarget.blur();  // keys go on reaching the program, none presses the button
     });
-    new ResizeObserver(fit).observe(canvas);
-    window.addEventListener('resize', fit);
-    watchRatio();
 
     // Without WebGL2 the program's start fails to open its window and calls showFailure.
     window.Module = {
         canvas: canvas,
-        // Before the first frame the program has its window: it takes the page's size then.
-        preMainLoop: function () {
-            if (!running) {
-                running = true;
-                fit();
-            }
-        },
+        // Before every frame, from the first on, when the program has its window: a change of
+        // the device pixel ratio alone (a zoom, a move to another screen) resizes no element and
+        // fires no event everywhere, so the size is compared each time; it costs two reads.
+        preMainLoop: fit,
         postMainLoop: function () {
             state.frames += 1;
             if (state.firstFrameMs === null)
