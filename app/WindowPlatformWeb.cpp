@@ -21,10 +21,14 @@ EM_JS(void, pageToggleFullscreen, (), {
 
 namespace windowplatform {
 
+// An opaque canvas without stencil: the fountain needs neither, and a canvas with alpha costs
+// the browser a blend with the page behind it on every frame.
 void hintContext() {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
 }
 
 // Emscripten's entry points are there from the start; the version says whether the canvas gave
