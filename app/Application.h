@@ -21,22 +21,29 @@ class Application {
 
     void run();
 
-    // run() is start(), frame() until the window is asked to close, then the shutdown. The
-    // browser build calls start() once and frame() from the browser's animation frames.
-    void start();
-    void frame();
+    // The pieces of run(), public so that the tests, the benchmarks and orvanel_snapshot drive
+    // the program through the very steps it runs rather than through copies of them, and so
+    // that the browser build calls start() once and frame() from the browser's animation frames.
 
+    // Everything before the first frame: GLFW, the window, the OpenGL check, the clock, the
+    // scene. Throws a one-line std::runtime_error, with the window already closed, on failure.
+    void start();
+    // Start-up steps 2 to 6: the window, its user pointer, the four handlers, the current context.
+    void openWindow();
+    // One turn of the loop: events, the clock's ticks, one draw shown.
+    void frame();
     // Steps 2 to 4 of a frame with the clock reading `now`: as many ticks as have built up.
     void advanceClock(double now);
-
-    // Start-up steps 2 to 6: the window, its user pointer, the four handlers, the current context.
-    // Public so that the handler tests take the handlers from a window opened exactly this way.
-    void openWindow();
+    // The last steps of every frame: the scene drawn once and shown. Pictures and measurements
+    // that run their own ticks (one per frame, as a 60 Hz display would) end each frame here too.
+    void present();
+    // Everything after the last frame: the scene released while its context is current, then
+    // the window and GLFW.
+    void shutdown();
 
   private:
     void loadOpenGL();
     void buildScene();
-    void shutdown();
     void settleWindowSystem();
 };
 

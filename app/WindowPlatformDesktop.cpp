@@ -1,17 +1,39 @@
 // The desktop side of WindowPlatform.h: GLFW's default context (no hint), GLEW with the
 // program's own check of the context, and full screen on the primary monitor at its current mode.
+// Built with ORVANEL_GLES for the native ES GL tests, it asks for an OpenGL ES 3.0 context through
+// EGL instead and only checks its version.
 #include "app/WindowPlatform.h"
 
-#include <GL/glew.h>
+#include "render/GL.h"  // before GLFW, which would bring in the system gl.h
 #include <GLFW/glfw3.h>
 
 #include "app/Application.h"
+#if !defined(ORVANEL_GLES)
 #include "app/OpenGLSupport.h"
+#endif
 
 namespace windowplatform {
 
+#if defined(ORVANEL_GLES)
+void hintContext() {
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+}
+
+// The ES entry points are linked from libGLESv2: only the version is left to check.
+std::string loadOpenGL() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    const std::string text = version ? reinterpret_cast<const char*>(version) : "";
+    if (text.compare(0, 11, "OpenGL ES 3") != 0)
+        return "OpenGL ES 3.0 or later is needed, the context offers \"" + text + "\"";
+    return "";
+}
+#else
 void hintContext() {
 }  // GLFW's defaults: no version or profile asked for
+#endif
 
 // glfwGetError needs no error callback.
 const char* lastError() {
@@ -20,11 +42,13 @@ const char* lastError() {
     return description;
 }
 
+#if !defined(ORVANEL_GLES)
 std::string loadOpenGL() {
     OpenGLSupport support;
     support.inspect(glewInit());
     return support.shortfall();
 }
+#endif
 
 void toggleFullscreen(Application& app) {
     if (!app.isFullscreen) {

@@ -10,7 +10,11 @@ if(NOT GLES3_INCLUDE_DIR OR NOT GLESV2_LIBRARY OR NOT STB_INCLUDE_DIR)
                         "stb/stb_image.h (libstb-dev): scripts/setup.sh installs them")
 endif()
 
+# With the Application on a native window (WindowPlatformDesktop.cpp asks GLFW for an ES 3.0
+# context through EGL in this build), since the GL tests end their frames through it.
 add_library(orvanel_render_es STATIC
+    app/Application.cpp
+    app/WindowPlatformDesktop.cpp
     ${ORVANEL_RENDER_SOURCES}
     render/GLPlatformES.cpp
     render/Resource.cpp
@@ -18,4 +22,4 @@ add_library(orvanel_render_es STATIC
 target_compile_definitions(orvanel_render_es PUBLIC ORVANEL_GLES GLFW_INCLUDE_NONE)
 target_include_directories(orvanel_render_es PUBLIC ${PROJECT_SOURCE_DIR})
 target_include_directories(orvanel_render_es SYSTEM PUBLIC ${GLES3_INCLUDE_DIR} ${STB_INCLUDE_DIR})
-target_link_libraries(orvanel_render_es PUBLIC orvanel_camera glm::glm ${GLESV2_LIBRARY})
+target_link_libraries(orvanel_render_es PUBLIC orvanel_camera glfw glm::glm ${GLESV2_LIBRARY})

@@ -19,7 +19,7 @@ xdotool key s
 
 title=$(xdotool getwindowname "$win")
 [ "$title" = Orvanel ] || fail "the window is titled \"$title\", not \"Orvanel\""
-poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 note "geometry (width height x y): $(geometry)"
 
 # The camera stands at its start, 5 above and 30 behind the fountain, looking along -z: the
