@@ -83,7 +83,7 @@ class Page:
         subprocess.run(["convert", base + ".png", "-colorspace", "Gray", "-depth", "8",
                         base + ".pgm"], check=True)
         values = subprocess.run([sys.executable, MEASURE, base + ".pgm"], check=True,
-                                capture_output=True, text=True).stdout.split()
+                                capture_output=True, text=True).stdout.split()[:len(FIELDS)]
         return Picture(zip(FIELDS, [int(v) if "." not in v else float(v) for v in values]))
 
     def settled(self, name, condition=lambda p: p["count"] > 0, seconds=60):
