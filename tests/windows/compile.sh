@@ -41,11 +41,13 @@ for header in GLFW glm FreeImage.h GL/glew.h GL/wglew.h; do
     cp -r "$headers/$header" "$include/$header"
 done
 
-# What the Windows build compiles: every source of the program but the two that a Windows file
-# replaces there: render/Resource.cpp, the generated-table reader (render/ResourceWin32.cpp), and
-# app/FailureNotice.cpp (app/FailureNoticeWin32.cpp).
-mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp |
-    grep -vx -e render/Resource.cpp -e app/FailureNotice.cpp)
+# What the Windows build compiles: every source of the program but those that a Windows file
+# replaces there (render/Resource.cpp, the generated-table reader, by render/ResourceWin32.cpp;
+# app/FailureNotice.cpp by app/FailureNoticeWin32.cpp), and the sources of the OpenGL ES and
+# browser builds.
+not_windows='render/Resource.cpp|app/FailureNotice.cpp|render/GLPlatformES.cpp|render/SpritePictureStb.cpp'
+not_windows+='|app/WindowPlatformWeb.cpp|app/WebMain.cpp'
+mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp | grep -vxE "$not_windows")
 [ ${#sources[@]} -gt 0 ] || fail "no sources found in $src"
 
 objects=$work/objects
