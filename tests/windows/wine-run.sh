@@ -229,7 +229,8 @@ run_program() {
     note "a close request ends it with status 0, nothing on stderr"
 }
 
-# The message box's text, as wine's message box logs it on its msgbox channel.
+# The message box's text, as wine's message box logs it on its msgbox channel (wine 8's box has
+# no Ctrl+C to copy it out).
 opengl_message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.3 \([^)].*\)'
 box_logged() {
     app_running || fail "orvanel.exe ended before showing a message box: $(tail -c 300 "$E2E_WORK/app.err")"
@@ -240,13 +241,37 @@ console_closed() {
     ! xdotool search --onlyvisible --name '^C:\\Orvanel\\orvanel\.exe$' >/dev/null
 }
 
+# wine's start itself failed: under load its ShellExecuteEx now and then gives up ("Internal
+# error") before anything of ours has run.
+start_failed() {
+    grep -qs 'ShellExecuteEx failed' "$E2E_WORK/app.out" "$E2E_WORK/app.err"
+}
+
+start_failed_or() {
+    start_failed || "$@"
+}
+
+# start_via_shell NAME CONDITION COMMAND...: launches COMMAND, a wine start, and polls CONDITION
+# for up to 60 s. A start that fails by itself is made again, at most three times.
+start_via_shell() {
+    local name=$1 condition=$2 attempt
+    shift 2
+    for attempt in 1 2 3; do
+        launch "$name" "$@"
+        poll 60 "$name: $condition" start_failed_or "$condition"
+        start_failed || return 0
+        wait_exit 30
+        note "$name: wine's start failed before orvanel.exe ran: $(tr -d '\r' <"$E2E_WORK/app.err" | tail -n 1)"
+    done
+    fail "$name: wine's start failed three times"
+}
+
 # Explorer starts a double-clicked program with ShellExecute and no console of its own; so does
 # wine's start, whose /wait hands back the program's exit status. A console program gets a new
 # console from it, a window titled with the program's path.
 run_as_double_click() {
-    launch double-click env MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=-all,+msgbox \
+    start_via_shell double-click box_logged env MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=-all,+msgbox \
         wine start /wait /d 'C:\Orvanel' 'C:\Orvanel\orvanel.exe'
-    poll 30 "a message box with the OpenGL message" box_logged
     poll 30 "the message box on the screen" window_shown
     xdotool search --onlyvisible --name '^C:\\Orvanel\\orvanel\.exe$' >/dev/null ||
         fail "orvanel.exe has no console window of its own"
@@ -269,9 +294,8 @@ ended_without_box() {
 
 run_from_command_prompt() {
     rm -f "$folder/stderr.txt"
-    launch command-prompt env MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=-all,+msgbox \
-        wine start /wait cmd /c 'C:\Orvanel\orvanel.exe 2>C:\Orvanel\stderr.txt'
-    poll 60 "orvanel.exe to end by itself in a command prompt" ended_without_box
+    start_via_shell command-prompt ended_without_box env MESA_GL_VERSION_OVERRIDE=3.3 \
+        WINEDEBUG=-all,+msgbox wine start /wait cmd /c 'C:\Orvanel\orvanel.exe 2>C:\Orvanel\stderr.txt'
     wait_exit 1
     [ "$app_status" -eq 1 ] || fail "from a command prompt the status is $app_status, not 1"
     [ -f "$folder/stderr.txt" ] || fail "the command prompt left no stderr.txt"
