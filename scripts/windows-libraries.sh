@@ -66,13 +66,32 @@ Suites: $release
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
-    local options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources"
-                   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
-    apt-get "${options[@]}" update -qq >"$work/update.log" 2>&1 ||
+    apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources"
+                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+    apt-get "${apt_options[@]}" update -qq >"$work/update.log" 2>&1 ||
         fail "apt-get cannot read the source lists of $mirror: see $work/update.log"
-    (cd "$work/src" && apt-get "${options[@]}" source -qq zlib libpng1.6 glfw3 glew freeimage \
-        >"$work/source.log" 2>&1) ||
-        fail "apt-get source failed ($(grep -m 1 '^E:' "$work/source.log")): see $work/source.log"
+    local package
+    for package in zlib libpng1.6 glfw3 glew freeimage; do
+        fetch_source "$package"
+    done
+}
+
+# fetch_source PACKAGE: the newest version of PACKAGE's source that the archive serves. An index
+# can list a stable update whose files a mirror does not carry yet; the release's own version,
+# listed beside it, is taken then, and the build says so.
+fetch_source() {
+    local package=$1 version
+    (cd "$work/src" && apt-get "${apt_options[@]}" source -qq "$package" >>"$work/source.log" 2>&1) &&
+        return
+    for version in $(apt-cache "${apt_options[@]}" showsrc "$package" |
+        awk '/^Version:/ { print $2 }' | sort -rV | tail -n +2); do
+        if (cd "$work/src" && apt-get "${apt_options[@]}" source -qq "$package=$version" \
+            >>"$work/source.log" 2>&1); then
+            note "$package: the archive does not serve its newest source; built from $version"
+            return
+        fi
+    done
+    fail "apt-get source $package failed ($(grep -m 1 '^E:' "$work/source.log")): see $work/source.log"
 }
 
 source_dir() {
