@@ -59,10 +59,16 @@ fetch_sources() {
     local apt=$work/apt mirror
     mirror=$(bash "$scripts/debian-mirror.sh" "$release") || fail "cannot tell which Debian archive to use"
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources" "$work/src"
+    # The other release this project builds on is listed too, as a second choice (see
+    # fetch_source).
+    local suites=$release other
+    for other in bookworm trixie; do
+        [ "$other" = "$release" ] || suites+=" $other"
+    done
     cat >"$apt/sources/debian.sources" <<SOURCES
 Types: deb-src
 URIs: $mirror
-Suites: $release
+Suites: $suites
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
@@ -76,22 +82,23 @@ SOURCES
     done
 }
 
-# fetch_source PACKAGE: the newest version of PACKAGE's source that the archive serves. An index
-# can list a stable update whose files a mirror does not carry yet; the release's own version,
-# listed beside it, is taken then, and the build says so.
+# fetch_source PACKAGE: this release's source of PACKAGE. An index can list a stable update whose
+# files a mirror does not carry (seen: Debian 13's zlib and libpng updates); then the newest
+# version that the archive does serve, this release's or the other one's, is built, and the build
+# says which.
 fetch_source() {
-    local package=$1 version
-    (cd "$work/src" && apt-get "${apt_options[@]}" source -qq "$package" >>"$work/source.log" 2>&1) &&
+    local package=$1 log=$work/source-$1.log version
+    (cd "$work/src" && apt-get "${apt_options[@]}" source -qq "$package/$release" >"$log" 2>&1) &&
         return
     for version in $(apt-cache "${apt_options[@]}" showsrc "$package" |
-        awk '/^Version:/ { print $2 }' | sort -rV | tail -n +2); do
+        awk '/^Version:/ { print $2 }' | sort -rV); do
         if (cd "$work/src" && apt-get "${apt_options[@]}" source -qq "$package=$version" \
-            >>"$work/source.log" 2>&1); then
-            note "$package: the archive does not serve its newest source; built from $version"
+            >>"$log" 2>&1); then
+            note "$package: the archive does not serve $release's source; built from $version"
             return
         fi
     done
-    fail "apt-get source $package failed ($(grep -m 1 '^E:' "$work/source.log")): see $work/source.log"
+    fail "apt-get source $package failed ($(grep -m 1 '^E:' "$log")): see $log"
 }
 
 source_dir() {
