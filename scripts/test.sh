@@ -66,6 +66,10 @@ driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 # Mesa 25 (Debian 13) keeps the driver itself in libgallium, which swrast_dri.so only loads.
 gallium=$(ls /usr/lib/*/libgallium-*.so 2>/dev/null | head -n 1 || true)
 driver+=${gallium:+ $gallium}
+# The ES tests reach the driver through EGL, whose Mesa vendor library is unloaded when the
+# display goes away; the block it keeps from its globals would then count as leaked.
+egl=$(ls /usr/lib/*/libEGL_mesa.so.0 2>/dev/null | head -n 1 || true)
+driver+=${egl:+ $egl}
 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
