@@ -44,7 +44,8 @@ done
 # What the Windows build compiles: every source of the program but render/Resource.cpp, the
 # generated-table reader that render/ResourceWin32.cpp replaces there, and the sources of the
 # OpenGL ES and browser builds.
-not_windows='render/Resource.cpp|render/GLPlatformES.cpp|render/SpritePictureStb.cpp'
+not_windows='render/Resource.cpp|render/GLPlatformES.cpp|render/GLPlatformWebGL.cpp'
+not_windows+='|render/SpritePictureStb.cpp'
 not_windows+='|app/WindowPlatformWeb.cpp|app/WebMain.cpp'
 mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp | grep -vxE "$not_windows")
 [ ${#sources[@]} -gt 0 ] || fail "no sources found in $src"
