@@ -244,8 +244,8 @@ times the next 40 (the page's own counter, one per animation frame), reading the
 20 ms of a frame's end: wall time, and the CPU time of all the browser's processes (the page's
 renderer, and the GPU process where SwiftShader draws). The pages take turns to go first over the
 rounds, and each round's two blocks give one ratio. Both cameras stand at the program's start,
-(0, 5, 30), as on the desktop, since nearer sprites cost SwiftShader a few percent more: the
-site's camera gets S before its first tick. For that the program's wasm is held back until the
+(0, 5, 30), as on the desktop, so both draw the same picture (the sprites' spread changes what
+SwiftShader pays for them): the site's camera gets S before its first tick. For that the program's wasm is held back until the
 page has loaded and the browser's virtual time is paused (DevTools \`Fetch\` and \`Emulation\`);
 from then on virtual time follows the wall clock in steps of about 20 ms, for both pages alike,
 so frames come as fast as the browser draws them.
