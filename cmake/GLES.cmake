@@ -17,6 +17,7 @@ add_library(orvanel_render_es STATIC
     app/WindowPlatformDesktop.cpp
     ${ORVANEL_RENDER_SOURCES}
     render/GLPlatformES.cpp
+    render/GLPlatformMapped.cpp
     render/Resource.cpp
     render/SpritePictureStb.cpp)
 target_compile_definitions(orvanel_render_es PUBLIC ORVANEL_GLES GLFW_INCLUDE_NONE)

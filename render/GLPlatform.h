@@ -2,7 +2,8 @@
 // subroutines, no glDrawTransformFeedback, no point-sprite enable, no glPointSize or polygon mode,
 // and in the browser no buffer mapping for reading. Everything else is shared. The Scene and the
 // ParticleSystem call these in their place; the build links GLPlatformDesktop.cpp or
-// GLPlatformES.cpp.
+// GLPlatformES.cpp, and for the buffer edit GLPlatformMapped.cpp or, in the browser,
+// GLPlatformWebGL.cpp.
 #pragma once
 
 #include "render/GL.h"

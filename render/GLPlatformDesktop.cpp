@@ -32,17 +32,4 @@ void drawCaptured(GLuint feedback, GLint /*count*/) {
     glDrawTransformFeedback(GL_POINTS, feedback);
 }
 
-bool subtractFromEach(GLuint buffer, GLint count, float amount) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, count * sizeof(float),
-                                    GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
-    if (!mapped)
-        return false;
-    float* values = static_cast<float*>(mapped);
-    for (GLint i = 0; i < count; ++i)
-        values[i] = values[i] - amount;
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    return true;
-}
-
 }  // namespace glplatform

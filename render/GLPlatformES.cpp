@@ -3,13 +3,6 @@
 // writes (resources/particle_es.vert), and polygons are always filled.
 #include "render/GLPlatform.h"
 
-#include <memory>
-
-#if defined(__EMSCRIPTEN__)
-// WebGL2's getBufferSubData, which emscripten provides and its ES 3.0 header does not declare.
-extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
-#endif
-
 namespace glplatform {
 
 void fillPolygons() {
@@ -36,32 +29,5 @@ void drawCaptured(GLuint /*feedback*/, GLint count) {
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
     glDrawArrays(GL_POINTS, 0, count);
 }
-
-#if defined(__EMSCRIPTEN__)
-// WebGL2 maps buffers for writing only: the values are read into a copy and written back.
-bool subtractFromEach(GLuint buffer, GLint count, float amount) {
-    std::unique_ptr<float[]> values(new float[static_cast<std::size_t>(count)]);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count * sizeof(float));
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, bytes, values.get());
-    for (GLint i = 0; i < count; ++i)
-        values[i] = values[i] - amount;
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, values.get());
-    return true;
-}
-#else
-bool subtractFromEach(GLuint buffer, GLint count, float amount) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, count * sizeof(float),
-                                    GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
-    if (!mapped)
-        return false;
-    float* values = static_cast<float*>(mapped);
-    for (GLint i = 0; i < count; ++i)
-        values[i] = values[i] - amount;
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    return true;
-}
-#endif
 
 }  // namespace glplatform

@@ -314,8 +314,10 @@ TEST_F(ParticleSystemGLTest, SpriteTextureIsThePictureUpright) {
 // green, the background exactly 0.
 TEST_F(ParticleSystemGLTest, FountainAppearsWhereTheProjectionPutsIt) {
     scene.camera->speed = 0.0f;
+    drawNothingVisible();  // the frames move the particles alike whatever they show
     for (int f = 0; f < 240; ++f)
         frames(1);
+    drawVisibly();
     scene.render();  // draw once more and read the back buffer before it is swapped
     std::vector<unsigned char> pixels(800 * 600 * 4);
     glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -140,7 +140,8 @@ TEST_F(SceneGLTest, SixtyTicksAreSixtyFloatSums) {
 // (the fixture fails the test on any), and the release leaves none of the objects behind.
 TEST_F(SceneGLTest, SixHundredFramesAndAReleaseLeaveNothingBehind) {
     scene.init(800, 600);
-    glEnable(GL_SCISSOR_TEST);  // the pixels are not looked at: one keeps the frames quick
+    glcontext::shrinkWindow();  // the pixels are not looked at: one keeps the frames quick
+    glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 1, 1);
     for (int f = 0; f < 600; ++f)
         runFrame(app);

@@ -26,11 +26,13 @@
     }
 
     // The canvas in device pixels, sharp on high-density screens; the program hears of a size
-    // when it changes.
+    // when it changes. The box is read unrounded (clientWidth rounds to CSS pixels first), so a
+    // zoomed page's fractional box is rounded once, in device pixels.
     function fit() {
         const ratio = window.devicePixelRatio || 1;
-        const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-        const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+        const box = canvas.getBoundingClientRect();
+        const width = Math.max(1, Math.round(box.width * ratio));
+        const height = Math.max(1, Math.round(box.height * ratio));
         if (canvas.width !== width || canvas.height !== height) {
             canvas.width = width;
             canvas.height = height;
@@ -85,7 +87,8 @@
         canvas: canvas,
         // Before every frame, from the first on, when the program has its window: a change of
         // the device pixel ratio alone (a zoom, a move to another screen) resizes no element and
-        // fires no event everywhere, so the size is compared each time; it costs two reads.
+        // fires no event everywhere, so the size is compared each time; it costs one read of the
+        // box.
         preMainLoop: fit,
         postMainLoop: function () {
             state.frames += 1;

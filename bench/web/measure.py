@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-# The browser build's measurements for docs/performance.md, run by scripts/perf.sh: frames per
-# second of the site and of the bare WebGL2 mechanism (mechanism.html) in headless Chromium with
+# The browser build's measurements for docs/performance.md, run by scripts/perf.sh: the cost per
+# frame of the site and of the bare WebGL2 mechanism (mechanism.html) in headless Chromium with
 # an 800 x 600 canvas, interleaved over several rounds; the time from navigation to the first
-# frame of the fountain; and the site's size. Prints a Markdown table and writes "key value" lines
+# frame of the fountain; and the site's size. Prints Markdown tables and writes "key value" lines
 # to the summary file.
 #
 #   measure.py SITE_DIR SUMMARY_FILE [ROUNDS]
+#
+# A frame's cost is measured two ways over the same frames: wall time, and the CPU time of every
+# process of the browser (the page's renderer, and the GPU process where SwiftShader draws). The
+# machine is shared, so wall time swings with whatever else runs; CPU time counts only the work
+# the browser did, and the goal is judged on it, as the desktop benchmark judges its own.
 import os
 import statistics
 import sys
@@ -16,87 +21,203 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import browser  # noqa: E402
 
 WARM_FRAMES = 20   # after the page's first frame, before counting
-WINDOW = 4.0       # seconds of frames counted per block
+FRAMES = 40        # counted per block; its ends are read within about 20 ms of a frame's end
+TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def block(b, url, canvas_height, stop_camera):
-    """Loads `url`, lets it warm up, and returns (frames per second, first frame in ms)."""
-    b.resize(800, canvas_height)
+def browser_cpu_seconds(root):
+    """User and system CPU time of `root` and every process below it, by process id."""
+    parents, times = {}, {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # ended meanwhile
+        parents[int(pid)] = int(fields[1])
+        times[int(pid)] = (int(fields[11]) + int(fields[12])) / TICKS
+    def below_root(pid):
+        while pid > 1:
+            if pid == root:
+                return True
+            pid = parents.get(pid, 0)
+        return False
+    return {pid: t for pid, t in times.items() if below_root(pid)}
+
+
+class PacedClock:
+    """Virtual time that follows the wall clock in steps of about 20 ms, from a pause on.
+    Frames run as fast as the browser draws them and their clock moves as in real time, but
+    nothing moves it before the first step: see block()."""
+
+    def __init__(self, b):
+        self.b = b
+        b.send("Emulation.setVirtualTimePolicy", policy="pause")
+        self.last = time.monotonic()
+
+    def step(self):
+        now = time.monotonic()
+        self.b.send("Emulation.setVirtualTimePolicy", policy="advance",
+                    budget=1000 * (now - self.last))
+        self.b.wait_event("Emulation.virtualTimeBudgetExpired")
+        self.last = now
+
+    def until_frame(self, target, seconds=120):
+        """Steps until the page has drawn `target` frames; the wall and CPU clocks read right
+        after. Each step costs the page the same small work, whichever page it is."""
+        deadline = time.monotonic() + seconds
+        while True:
+            self.step()
+            if self.b.frames() >= target:
+                return time.monotonic(), browser_cpu_seconds(self.b.process.pid)
+            if time.monotonic() > deadline:
+                raise browser.Failure("timed out after %d s waiting for frame %d"
+                                      % (seconds, target))
+            time.sleep(0.02)
+
+
+def open_page(b, url, is_site):
+    """Loads `url` and returns its clock, paused, once it draws. The site's camera then gets S
+    before its first tick, so it stands exactly where it starts, (0, 5, 30), where the bare
+    mechanism's camera stands, as the desktop benchmark holds both: the program's wasm is held
+    back (DevTools Fetch) until the page has loaded, virtual time stops, and the program starts
+    and draws frames that no tick has moved yet. (Virtual time cannot stand still while a
+    document is parsed.) The bare page has no camera to stop."""
+    if not is_site:
+        b.open(url)
+        b.wait_frames(1, "the first frame", seconds=60)
+        return PacedClock(b)
+    b.send("Fetch.enable", patterns=[{"urlPattern": "*/orvanel.wasm"}])
     b.open(url)
+    request = b.wait_event("Fetch.requestPaused")
+    b.wait_for("document.readyState == 'complete'", "the page to load")
+    bar = b.evaluate("document.getElementById('keys').offsetHeight")
+    b.resize(800, 600 + bar)  # the canvas 800 x 600 above the line of keys
+    clock = PacedClock(b)
+    b.send("Fetch.continueRequest", requestId=request["requestId"])
+    b.send("Fetch.disable")
     b.wait_frames(1, "the first frame", seconds=60)
-    if stop_camera:
-        # S at once, as the desktop benchmark holds its camera: drifting, it would pass through
-        # the fountain within seconds and draw nothing. Stopped a few units nearer than where it
-        # started, it draws the same: a sprite is 30 pixels wide at any distance.
-        b.key("s", "KeyS", 83, text="s")
-    b.wait_frames(WARM_FRAMES, seconds=60)
-    first = b.evaluate("window.orvanel.firstFrameMs")
-    start_frames, start = b.frames(), time.monotonic()
-    while time.monotonic() - start < WINDOW:
-        time.sleep(0.25)
-    frames, end = b.frames(), time.monotonic()
-    return (frames - start_frames) / (end - start), first
+    b.key("s", "KeyS", 83, text="s")
+    return clock
+
+
+def cost_block(url, is_site):
+    """One page in a fresh browser: (wall ms per frame, CPU ms per frame, canvas size)."""
+    with browser.Browser() as b:
+        b.resize(800, 600)
+        clock = open_page(b, url, is_site)
+        clock.until_frame(b.frames() + WARM_FRAMES)
+        start = b.frames() + 1
+        wall0, cpu0 = clock.until_frame(start)
+        wall1, cpu1 = clock.until_frame(start + FRAMES)
+        size = b.evaluate("[document.getElementById('canvas').width, "
+                          "document.getElementById('canvas').height]")
+        complain(b)
+    cpu = sum(cpu1[pid] - cpu0[pid] for pid in cpu1 if pid in cpu0)
+    return 1000 * (wall1 - wall0) / FRAMES, 1000 * cpu / FRAMES, size
+
+
+def first_frames(url):
+    """A first visit in a fresh browser, then a second visit in the same browser, in real time:
+    ms from each navigation's start to the end of the site's first frame."""
+    visits = []
+    with browser.Browser() as b:
+        b.resize(800, 630)
+        for _ in range(2):
+            # The state read below is the new document's once its load event has fired.
+            b.events = [e for e in b.events if e["method"] != "Page.loadEventFired"]
+            b.open(url)
+            b.wait_event("Page.loadEventFired")
+            b.wait_for("window.orvanel && window.orvanel.firstFrameMs !== null",
+                       "the first frame", seconds=60)
+            visits.append(b.evaluate("window.orvanel.firstFrameMs"))
+        complain(b)
+    return visits
+
+
+def complain(b):
+    complaints = b.complaints()
+    if complaints:
+        sys.exit("measure.py: the console has errors or warnings:\n  " + "\n  ".join(complaints))
 
 
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit("usage: measure.py SITE_DIR SUMMARY_FILE [ROUNDS]")
     site, summary = sys.argv[1], sys.argv[2]
-    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 5
+    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 7
     here = os.path.dirname(os.path.abspath(__file__))
     server = browser.Server(os.path.dirname(os.path.abspath(site)))
     site_url = server.url + os.path.basename(os.path.abspath(site)) + "/"
     bare = browser.Server(here)
     bare_url = bare.url + "mechanism.html"
-    pages, bares, ratios, firsts = [], [], [], []
-    with browser.Browser() as b:
-        b.resize(800, 640)
-        b.open(site_url)
-        b.wait_frames(1, "the site's first frame", seconds=60)
-        bar = b.evaluate("document.getElementById('keys').offsetHeight")
-        for r in range(rounds + 1):  # round 0 warms the caches and is dropped
-            order = [("page", site_url, 600 + bar), ("bare", bare_url, 600)]
-            if r % 2:
-                order.reverse()
-            results = {}
-            for name, url, height in order:
-                results[name] = block(b, url, height, name == "page")
-                if name == "page":
-                    size = b.evaluate("[window.orvanel.width, window.orvanel.height]")
-            if r == 0:
-                continue
-            pages.append(results["page"][0])
-            bares.append(results["bare"][0])
-            ratios.append(results["bare"][0] / results["page"][0])  # page's cost per frame / bare's
-            firsts.append(results["page"][1])
-        complaints = b.complaints()
+    results = {"page": [], "bare": []}
+    firsts, seconds = [], []
+    for r in range(rounds + 1):  # round 0 warms the caches and is dropped
+        order = [("page", site_url), ("bare", bare_url)]
+        if r % 2:
+            order.reverse()
+        for name, url in order:
+            wall, cpu, size = cost_block(url, name == "page")
+            if size != [800, 600]:
+                sys.exit("measure.py: the %s's canvas is %dx%d, not 800x600" % (name, *size))
+            if r > 0:
+                results[name].append((wall, cpu))
+        first, second = first_frames(site_url)
+        if r > 0:
+            firsts.append(first)
+            seconds.append(second)
     server.close()
     bare.close()
-    if complaints:
-        sys.exit("measure.py: the console has errors or warnings:\n  " + "\n  ".join(complaints))
 
-    site_bytes = sum(os.path.getsize(os.path.join(site, n)) for n in os.listdir(site))
     med = statistics.median
+    page_wall, page_cpu = zip(*results["page"])
+    bare_wall, bare_cpu = zip(*results["bare"])
+    wall_ratios = [p / q for p, q in zip(page_wall, bare_wall)]  # same round
+    cpu_ratios = [p / q for p, q in zip(page_cpu, bare_cpu)]
+    site_bytes = sum(os.path.getsize(os.path.join(site, n)) for n in os.listdir(site))
     with open(summary, "w") as f:
-        for key, value in (("web_page_fps", med(pages)), ("web_bare_fps", med(bares)),
-                           ("web_cost_ratio", med(ratios)), ("web_first_frame_ms", med(firsts)),
-                           ("web_first_frame_max_ms", max(firsts)), ("web_site_bytes", site_bytes)):
+        for key, value in (("web_page_fps", 1000 / med(page_wall)),
+                           ("web_bare_fps", 1000 / med(bare_wall)),
+                           ("web_cost_ratio", med(cpu_ratios)),
+                           ("web_cost_ratio_wall", med(wall_ratios)),
+                           ("web_first_frame_ms", med(firsts)),
+                           ("web_first_frame_max_ms", max(firsts)),
+                           ("web_second_visit_ms", med(seconds)), ("web_site_bytes", site_bytes)):
             f.write("%s %s\n" % (key, value))
 
-    def spread(values, digits):
+    def spread(values, digits, scale=lambda v: v):
+        values = [scale(v) for v in values]
         return "%.*f (%.*f–%.*f)" % (digits, med(values), digits, min(values), digits, max(values))
 
-    print("| Page in headless Chromium, canvas %d × %d | Frames per second: median (min–max) |"
-          % tuple(size))
-    print("|---|---|")
-    print("| the site (`build-web/site`) | %s |" % spread(pages, 1))
-    print("| the bare WebGL2 mechanism (`bench/web/mechanism.html`) | %s |" % spread(bares, 1))
-    print("| cost per frame, site / bare mechanism, same round | %s |" % spread(ratios, 3))
-    print("| navigation to the end of the site's first frame, ms | %s |" % spread(firsts, 0))
+    def fps(ms):
+        return 1000 / ms
+
+    print("| Page in headless Chromium, canvas %d × %d | Frames per second (wall) | Wall ms per "
+          "frame | Browser CPU ms per frame |" % (800, 600))
+    print("|---|---|---|---|")
+    for label, wall, cpu in (("the site (`build-web/site`)", page_wall, page_cpu),
+                             ("the bare WebGL2 mechanism (`bench/web/mechanism.html`)", bare_wall,
+                              bare_cpu)):
+        print("| %s | %s | %s | %s |" % (label, spread(wall, 1, fps), spread(wall, 1),
+                                         spread(cpu, 1)))
     print()
-    print("%d rounds of %.0f s blocks each, after a discarded warm-up round, the two pages taking "
-          "turns to go first. The site's size: %d bytes (%s)." % (
-              rounds, WINDOW, site_bytes, ", ".join(
+    print("| Same round | Wall, median (min–max) | CPU, median (min–max) |")
+    print("|---|---|---|")
+    print("| cost per frame, site / bare mechanism | %s | %s |"
+          % (spread(wall_ratios, 3), spread(cpu_ratios, 3)))
+    print()
+    print("| Navigation to the end of the site's first frame | ms, median (min–max) |")
+    print("|---|---|")
+    print("| a first visit, in a fresh browser | %s |" % spread(firsts, 0))
+    print("| the next visit, in the same browser | %s |" % spread(seconds, 0))
+    print()
+    print("Medians (min–max) over %d rounds after a discarded warm-up round, the two pages taking "
+          "turns to go first; each block times %d frames after %d warm-up frames. The site's "
+          "size: %d bytes (%s)." % (
+              rounds, FRAMES, WARM_FRAMES, site_bytes, ", ".join(
                   "%s %d" % (n, os.path.getsize(os.path.join(site, n)))
                   for n in sorted(os.listdir(site)))))
 

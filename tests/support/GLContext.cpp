@@ -18,6 +18,9 @@ namespace {
 
 GLFWwindow* sharedWindow = nullptr;
 std::vector<std::string> errors;
+#if defined(ORVANEL_GLES)
+bool shrunk = false;  // by shrinkWindow, until restoreWindow
+#endif
 
 // A failed compile is an outcome the program reports itself, not a misuse of GL: the compiler's
 // messages are left out.
@@ -85,6 +88,33 @@ std::vector<std::string> takeErrors() {
     return taken;
 }
 
+#if defined(ORVANEL_GLES)
+// Mesa reads the window's size again after a swap, so one swap after the resize (of a frame that
+// no test reads) puts the next frame on a surface of the new size.
+void resizeSurface(int width, int height) {
+    glfwSetWindowSize(sharedWindow, width, height);
+    glfwSwapBuffers(sharedWindow);
+}
+
+void shrinkWindow() {
+    if (!shrunk)
+        resizeSurface(1, 1);
+    shrunk = true;
+}
+
+void restoreWindow() {
+    if (shrunk)
+        resizeSurface(800, 600);
+    shrunk = false;
+}
+#else
+void shrinkWindow() {
+}
+
+void restoreWindow() {
+}
+#endif
+
 }  // namespace glcontext
 
 void GLTest::SetUp() {
@@ -92,6 +122,7 @@ void GLTest::SetUp() {
 }
 
 void GLTest::TearDown() {
+    glcontext::restoreWindow();
     for (const std::string& error : glcontext::takeErrors())
         ADD_FAILURE() << "GL error: " << error;
 }

@@ -20,6 +20,15 @@ GLFWwindow* window();
 // Error messages the driver reported since the last call, emptied by the call.
 std::vector<std::string> takeErrors();
 
+// For frames whose pixels no test reads: the window's surface shrinks to one pixel, until
+// restoreWindow() or the end of the test. On the ES context every swap copies the whole surface
+// to the X server (Mesa's EGL on X11): about 10 ms at 800 x 600, many times the rest of such a
+// frame. The desktop context's swap is cheap, and there the window stays as it is.
+void shrinkWindow();
+
+// The window back at 800 x 600, its surface too by the time this returns.
+void restoreWindow();
+
 }  // namespace glcontext
 
 // Base of every GL test: checks after each test that the driver reported no error.

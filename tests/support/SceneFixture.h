@@ -31,9 +31,17 @@ class SceneFixture : public GLTest {
             runFrame(app, ticks);
     }
 
-    // For tests of the captured state only: one pixel keeps the sprites from costing time.
+    // For frames whose pixels no test reads: one pixel keeps the sprites from costing time,
+    // and on the ES context a one-pixel window keeps the swaps from costing it.
     void drawNothingVisible() {
+        glcontext::shrinkWindow();
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 1, 1);
+    }
+
+    // The whole 800 x 600 window drawn again, for a picture to read.
+    void drawVisibly() {
+        glDisable(GL_SCISSOR_TEST);
+        glcontext::restoreWindow();
     }
 };

@@ -151,6 +151,28 @@ class Browser:
             if "method" in message:
                 self.events.append(message)
 
+    def wait_event(self, method, seconds=60):
+        """The next event `method` (one that arrived already counts); its params."""
+        for i, event in enumerate(self.events):
+            if event["method"] == method:
+                return self.events.pop(i).get("params", {})
+        deadline = time.monotonic() + seconds
+        try:
+            while True:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise websocket.WebSocketTimeoutException()
+                self.socket.settimeout(left)
+                message = json.loads(self.socket.recv())
+                if message.get("method") == method:
+                    return message.get("params", {})
+                if "method" in message:
+                    self.events.append(message)
+        except websocket.WebSocketTimeoutException:
+            raise Failure("timed out after %d s waiting for %s" % (seconds, method)) from None
+        finally:
+            self.socket.settimeout(self.timeout)
+
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (promises are awaited)."""
         result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,

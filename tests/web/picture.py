@@ -1,31 +1,112 @@
 #!/usr/bin/env python3
 # The README's picture of the page, docs/web.png: the site in headless Chromium, its canvas
-# 800 x 600 above the line of keys, the camera stopped at once as a visitor would with S, after
-# the fountain has built up. Run by scripts/make-pictures.sh.
+# 800 x 600 above the line of keys, framed by the same camera keys as the desktop's picture and
+# run at one tick per frame, as a 60 Hz display would show it. Run by scripts/make-pictures.sh.
 #
-#   picture.py SITE_DIR OUTPUT.png
+#   picture.py SITE_DIR OUTPUT.png KEYS FRAMES
+#
+# KEYS is orvanel_snapshot's list ("S K*90 ..."), pressed before the first tick, as that tool
+# presses them; FRAMES frames then run at 1/60 s each. Software WebGL draws a few frames a
+# second, and the particles move per drawn frame while they age by the clock, so in real time
+# the fountain would barely rise. Instead the browser's virtual time (DevTools Emulation) stands
+# still, and a breakpoint at the end of each frame lets exactly 1/60 s of it pass before the next
+# frame reads the clock: the page's own fixed-step clock then runs one tick per frame, and
+# nothing of the page is changed for it.
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 
+# orvanel_snapshot's key names as a US keyboard sends them: key, code, keyCode, text.
+NAMED = {
+    "UP": ("ArrowUp", "ArrowUp", 38, None), "DOWN": ("ArrowDown", "ArrowDown", 40, None),
+    "LEFT": ("ArrowLeft", "ArrowLeft", 37, None), "RIGHT": ("ArrowRight", "ArrowRight", 39, None),
+    "[": ("[", "BracketLeft", 219, "["), "]": ("]", "BracketRight", 221, "]"),
+    "-": ("-", "Minus", 189, "-"),
+}
+
+
+def parse_keys(text):
+    """The key presses of a KEYS list, in order; SystemExit at a token that names no key."""
+    presses = []
+    for token in text.split():
+        name, _, times = token.partition("*")
+        if len(name) == 1 and name.isalpha():
+            key = (name.lower(), "Key" + name.upper(), ord(name.upper()), name.lower())
+        elif name.upper() in NAMED:
+            key = NAMED[name.upper()]
+        else:
+            sys.exit("picture.py: not a key: %s" % token)
+        if times and not (times.isdigit() and int(times) >= 1):
+            sys.exit("picture.py: not a key: %s" % token)
+        presses += [key] * int(times or 1)
+    return presses
+
+
+def start_with_time_still(b, url):
+    """Opens the page with the browser's virtual time standing still from before the program
+    starts, so its clock reads the same until frames_at_60hz moves it: the camera is where it
+    starts when the keys arrive, and no tick has run. Virtual time cannot stand still while the
+    document is parsed, so the program's wasm is held back (DevTools Fetch) until the page has
+    loaded and its canvas has its size, and time stops before it goes on."""
+    b.send("Fetch.enable", patterns=[{"urlPattern": "*/orvanel.wasm"}])
+    b.open(url)
+    request = b.wait_event("Fetch.requestPaused")
+    b.wait_for("document.readyState == 'complete'", "the page to load")
+    bar = b.evaluate("document.getElementById('keys').offsetHeight")
+    b.resize(800, 600 + bar)
+    b.send("Emulation.setVirtualTimePolicy", policy="pause")
+    b.send("Fetch.continueRequest", requestId=request["requestId"])
+    b.send("Fetch.disable")
+    b.wait_frames(1, "the first frame", seconds=120)
+    size = b.evaluate("[window.orvanel.width, window.orvanel.height]")
+    if size != [800, 600]:
+        raise browser.Failure("the canvas is %dx%d device pixels, not 800x600" % tuple(size))
+
+
+def frames_at_60hz(b, count):
+    """Runs `count` frames with one tick each. The page pauses at the end of each frame
+    (postMainLoop), where virtual time moves on while no frame can start, so the next frame's
+    clock reading is exactly that much later. The clock is read to 0.1 ms, a jitter of 0.6 % of a
+    tick: the first step is one and a half ticks, which leaves half a tick in the program's
+    accumulator, so every frame then gains 1.5 +- 0.006 ticks and runs exactly one."""
+    function = b.send("Runtime.evaluate", expression="window.Module.postMainLoop")["result"]
+    b.send("Debugger.enable")
+    breakpoint = b.send("Debugger.setBreakpointOnFunctionCall",
+                        objectId=function["objectId"])["breakpointId"]
+    for step in [1.5] + [1.0] * (count - 1):
+        b.wait_event("Debugger.paused")
+        b.send("Emulation.setVirtualTimePolicy", policy="advance", budget=step * 1000.0 / 60)
+        b.wait_event("Emulation.virtualTimeBudgetExpired")
+        b.send("Debugger.resume")
+    # The last frame shows once it returns, and a screenshot needs the page running. Frames
+    # after it would move the particles on without a tick (time stands still), so the loop ends
+    # here, through the page's own stop for a lost context.
+    paused = b.wait_event("Debugger.paused")
+    b.send("Debugger.evaluateOnCallFrame", callFrameId=paused["callFrames"][0]["callFrameId"],
+           expression="Module._orvanel_stop()")
+    b.send("Debugger.removeBreakpoint", breakpointId=breakpoint)
+    b.send("Debugger.resume")
+    b.send("Debugger.disable")
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: picture.py SITE_DIR OUTPUT.png")
-    server = browser.Server(sys.argv[1])
+    if len(sys.argv) != 5 or not sys.argv[4].isdigit() or int(sys.argv[4]) < 1:
+        sys.exit("usage: picture.py SITE_DIR OUTPUT.png KEYS FRAMES")
+    site, output, presses, count = sys.argv[1], sys.argv[2], parse_keys(sys.argv[3]), \
+        int(sys.argv[4])
+    server = browser.Server(site)
     with browser.Browser() as b:
         b.resize(800, 640)
-        b.open(server.url)
-        b.wait_frames(1, "the first frame", seconds=60)
-        b.key("s", "KeyS", 83, text="s")
-        bar = b.evaluate("document.getElementById('keys').offsetHeight")
-        b.resize(800, 600 + bar)
-        b.wait_for("window.orvanel.height == 600", "the canvas to be 800 x 600")
-        b.wait_frames(20, "the fountain to build up", seconds=120)
-        b.screenshot(sys.argv[2])
+        start_with_time_still(b, server.url)
+        for key, code, key_code, text in presses:
+            b.key(key, code, key_code, text)
+        frames_at_60hz(b, count)
+        shown = b.frames()
+        b.screenshot(output)
+        if b.frames() != shown:
+            raise browser.Failure("frames ran on after the last one")
         complaints = b.complaints()
     server.close()
     if complaints:

@@ -179,6 +179,11 @@ def fountain_and_keys(b, url):
         page.size(width, height, ratio)
         label = "%dx%d at ratio %d" % (width, height, ratio)
         picture = page.settled(label.replace(" ", "-"), lambda p: p["width"] == width * ratio)
+        # The canvas's box on screen holds exactly its pixels: one more row or column would
+        # stretch the picture by a fraction of a pixel and blur it.
+        check([picture["width"], picture["height"]] == page.canvas_pixels(),
+              "%s: the canvas covers %dx%d device pixels but has %dx%d"
+              % (label, picture["width"], picture["height"], *page.canvas_pixels()))
         print("%s: %s; offsets %.4f %.4f (reference %.4f %.4f)"
               % (label, picture, *picture.offsets(), *reference))
         same_offsets(label, reference, picture)

@@ -45,7 +45,8 @@ done
 # replaces there (render/Resource.cpp, the generated-table reader, by render/ResourceWin32.cpp;
 # app/FailureNotice.cpp by app/FailureNoticeWin32.cpp), and the sources of the OpenGL ES and
 # browser builds.
-not_windows='render/Resource.cpp|app/FailureNotice.cpp|render/GLPlatformES.cpp|render/SpritePictureStb.cpp'
+not_windows='render/Resource.cpp|app/FailureNotice.cpp|render/GLPlatformES.cpp'
+not_windows+='|render/GLPlatformWebGL.cpp|render/SpritePictureStb.cpp'
 not_windows+='|app/WindowPlatformWeb.cpp|app/WebMain.cpp'
 mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp | grep -vxE "$not_windows")
 [ ${#sources[@]} -gt 0 ] || fail "no sources found in $src"
