@@ -4,16 +4,13 @@
 #include "render/ParticleSystem.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 #include <FreeImage.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/EmbeddedPicture.h"
 #include "render/PortableRandom.h"
-#include "render/Resource.h"
 #include "render/ShaderProgram.h"
 
 namespace {
@@ -43,12 +40,6 @@ void attribute(GLuint location, GLuint buffer, GLint components) {
 }
 
 constexpr unsigned short kSpriteResource = 103;
-
-[[noreturn]] void spriteFailure(const char* cause) {
-    throw std::runtime_error(std::string("orvanel: cannot load the sprite picture, resource "
-                                         "\"IMAGE\" 103: ") +
-                             cause);
-}
 
 void selectPass(GLuint program, const char* subroutine) {
     const GLuint index = glGetSubroutineIndex(program, GL_VERTEX_SHADER, subroutine);
@@ -206,27 +197,7 @@ void ParticleSystem::rebaseClock() {
 // Decodes the embedded PNG into the sprite texture. A picture that cannot be found or decoded
 // ends the run with a message: uploading from a missing bitmap would crash or show nothing.
 void ParticleSystem::loadSpriteTexture() {
-    const ResourceBytes resource = readResource("IMAGE", kSpriteResource);
-    std::unique_ptr<BYTE[]> bytes(new BYTE[resource.length]);
-    if (resource.length > 0)
-        std::memcpy(bytes.get(), resource.bytes, resource.length);
-    freeResource(resource);
-    if (resource.length == 0)
-        spriteFailure("it is not in the executable");
-
-    FIMEMORY* stream = FreeImage_OpenMemory(bytes.get(), static_cast<DWORD>(resource.length));
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(stream, 0);
-    FIBITMAP* decoded =
-        format == FIF_UNKNOWN ? nullptr : FreeImage_LoadFromMemory(format, stream, 0);
-    FIBITMAP* converted = decoded ? FreeImage_ConvertTo32Bits(decoded) : nullptr;
-    if (!converted) {
-        FreeImage_Unload(decoded);
-        FreeImage_CloseMemory(stream);
-        spriteFailure(format == FIF_UNKNOWN ? "not a picture format that can be read"
-                                            : "the picture cannot be decoded");
-    }
-    const GLsizei width = static_cast<GLsizei>(FreeImage_GetWidth(converted));
-    const GLsizei height = static_cast<GLsizei>(FreeImage_GetHeight(converted));
+    const EmbeddedPicture picture(kSpriteResource, "sprite picture");
 
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -238,13 +209,9 @@ void ParticleSystem::loadSpriteTexture() {
     // 32-bit pixels lie in memory as blue, green, red, alpha on little-endian machines, which
     // GL_BGRA reads back into red, green, blue, alpha. Rows of 4 * width bytes need no unpack
     // alignment change.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, FI_RGBA_RED == 2 ? GL_BGRA : GL_RGBA,
-                 GL_UNSIGNED_BYTE, FreeImage_GetBits(converted));
-
-    FreeImage_Unload(converted);
-    FreeImage_Unload(decoded);
-    FreeImage_CloseMemory(stream);
-}  // the byte buffer is freed here, after the stream over it was closed
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width(), picture.height(), 0,
+                 FI_RGBA_RED == 2 ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, picture.bits());
+}
 
 ParticleSystem::~ParticleSystem() {
     glDeleteBuffers(2, positionBuffers);
