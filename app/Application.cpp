@@ -9,6 +9,8 @@
 #include <GLFW/glfw3.h>
 
 #include "app/OpenGLSupport.h"
+#include "app/WaylandSession.h"
+#include "app/WindowIdentity.h"
 #include "render/ShaderProgram.h"
 
 namespace {
@@ -54,10 +56,16 @@ void Application::run() {
     start();
     while (!glfwWindowShouldClose(window))
         frame();
+    // GLFW turns a compositor that went away into a close request; read before shutdown
+    // disconnects.
+    const std::string lost = WaylandSession::lostConnection();
     shutdown();
+    if (!lost.empty())
+        throw std::runtime_error("orvanel: lost the connection to the Wayland compositor: " + lost);
 }
 
 void Application::start() {
+    WaylandSession::checkSeat();  // before GLFW connects, which would crash without a seat
     if (!glfwInit())
         throw glfwFailure("cannot initialise GLFW");
     openWindow();
@@ -73,6 +81,7 @@ void Application::openWindow() {
     savedWidth = 800;
     savedHeight = 600;
     isFullscreen = false;
+    WindowIdentity::hint();
     window = glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr);
     if (!window) {
         const std::runtime_error failure = glfwFailure("cannot open a window");
@@ -85,6 +94,16 @@ void Application::openWindow() {
     glfwSetCursorPosCallback(window, onCursorPos);
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwMakeContextCurrent(window);
+    showIcon();
+}
+
+void Application::showIcon() {
+    try {
+        WindowIdentity::showIcon(window);
+    } catch (const std::runtime_error&) {
+        shutdown();  // a broken icon picture: close the window before the message
+        throw;
+    }
 }
 
 void Application::loadOpenGL() {

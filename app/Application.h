@@ -24,12 +24,14 @@ class Application {
     // Steps 2 to 4 of a frame with the clock reading `now`: as many ticks as have built up.
     void advanceClock(double now);
 
-    // Start-up steps 2 to 6: the window, its user pointer, the four handlers, the current context.
+    // Start-up steps 2 to 6: the window with its names and icon, its user pointer, the four
+    // handlers, the current context.
     // Public so that the handler tests take the handlers from a window opened exactly this way.
     void openWindow();
 
   private:
     void start();
+    void showIcon();
     void loadOpenGL();
     void buildScene();
     void frame();
