@@ -44,6 +44,7 @@ endfunction()
 orvanel_e2e(start_and_close 40 start_close.sh $<TARGET_FILE:orvanel>)
 orvanel_e2e(fullscreen_and_resize 90 fullscreen.sh $<TARGET_FILE:orvanel>)
 orvanel_e2e(camera_keys_and_mouse 120 keys.sh $<TARGET_FILE:orvanel>)
+orvanel_e2e(lost_display 60 lost_display.sh $<TARGET_FILE:orvanel>)
 
 # failure.sh CASE EXECUTABLE: one run that must end at once with status 1 and one line.
 orvanel_e2e(fails_without_display 20 failure.sh no_display $<TARGET_FILE:orvanel>)
