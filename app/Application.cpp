@@ -137,6 +137,10 @@ void Application::buildScene() {
 void Application::frame() {
     glfwPollEvents();  // keys and sizes reach the handlers before the clock is read
     advanceClock(glfwGetTime());
+    present();
+}
+
+void Application::present() {
     scene.render();
     glfwSwapBuffers(window);
 }

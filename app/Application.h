@@ -21,21 +21,30 @@ class Application {
 
     void run();
 
-    // Steps 2 to 4 of a frame with the clock reading `now`: as many ticks as have built up.
-    void advanceClock(double now);
+    // The pieces of run(), public so that the tests, the benchmarks and orvanel_snapshot drive
+    // the program through the very steps it runs rather than through copies of them.
 
+    // Everything before the first frame: GLFW, the window, the OpenGL check, the clock, the
+    // scene. Throws a one-line std::runtime_error, with the window already closed, on failure.
+    void start();
     // Start-up steps 2 to 6: the window with its names and icon, its user pointer, the four
     // handlers, the current context.
-    // Public so that the handler tests take the handlers from a window opened exactly this way.
     void openWindow();
+    // One turn of the loop: events, the clock's ticks, one draw shown.
+    void frame();
+    // Steps 2 to 4 of a frame with the clock reading `now`: as many ticks as have built up.
+    void advanceClock(double now);
+    // The last steps of every frame: the scene drawn once and shown. Pictures and measurements
+    // that run their own ticks (one per frame, as a 60 Hz display would) end each frame here too.
+    void present();
+    // Everything after the last frame: the scene released while its context is current, then
+    // the window and GLFW.
+    void shutdown();
 
   private:
-    void start();
     void showIcon();
     void loadOpenGL();
     void buildScene();
-    void frame();
-    void shutdown();
     void settleWindowSystem();
 };
 

@@ -37,6 +37,7 @@ struct Variant {
 };
 
 GLFWwindow* window = nullptr;
+Application app{};  // the program's frame step on the benchmark's window; its scene is measured
 FILE* summary = nullptr;
 
 void fail(const char* what) {
@@ -134,10 +135,10 @@ void printRatioRow(const char* label, const Variant& a, const Variant& b, const 
 }
 
 // The demo's frame as a 60 Hz display drives it: one tick, one render, one swap.
-Variant demoVariant(Scene& scene) {
+Variant demoVariant() {
     return Variant{"D",
                    [] {},
-                   [&scene] { runFrame(scene, window); },
+                   [] { runFrame(app); },
                    {}};
 }
 
@@ -180,7 +181,7 @@ void compareAtDefaultSize(Scene& scene, const Settings& settings) {
     bench::Mechanism mechanism(scene.particles->particleCount, spriteSize(scene));
     Variant floor = floorVariant();
     Variant bare = mechanismVariant(scene, mechanism);
-    Variant demo = demoVariant(scene);
+    Variant demo = demoVariant();
     std::vector<Variant*> variants = {&floor, &bare, &demo};
     interleave(variants, settings);
 
@@ -201,7 +202,7 @@ void scalingRow(Scene& scene, GLint count, int width, const Settings& settings) 
     replaceParticles(scene, count);
     bench::Mechanism mechanism(count, spriteSize(scene));
     Variant bare = mechanismVariant(scene, mechanism);
-    Variant demo = demoVariant(scene);
+    Variant demo = demoVariant();
     std::vector<Variant*> variants = {&bare, &demo};
     interleave(variants, settings);
     const bench::Stats wallRatio = bench::statsOf(pairedRatios(wallOf(demo), wallOf(bare)));
@@ -254,7 +255,8 @@ int main(int argc, char** argv) {
     openBenchWindow();
     noteDriver();
 
-    Scene scene;
+    app.window = window;
+    Scene& scene = app.scene;
     scene.init(800, 600);
     if (!scene.particles)
         fail("the scene could not be built");

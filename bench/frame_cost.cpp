@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     if (!window)
         return 1;
 
-    Scene scene;
+    Application app{};  // only its frame step: the window is the benchmark's own
+    app.window = window;
+    Scene& scene = app.scene;
     scene.init(kWidth, kHeight);
     if (!scene.particles)
         return fail("the scene could not be built");
@@ -59,10 +61,10 @@ int main(int argc, char** argv) {
 
     // The first frames compile the driver's shader variants: slow under valgrind, and not ours.
     for (int i = 0; i < warmUp; ++i)
-        runFrame(scene, window);
+        runFrame(app);
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i)
-        runFrame(scene, window);
+        runFrame(app);
     CALLGRIND_STOP_INSTRUMENTATION;
     scene.release();
     closeWindow(window);

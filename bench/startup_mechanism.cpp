@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "bench/Mechanism.h"
+#include "tests/support/Constants.h"
 #include "tests/support/Window.h"
 
 int main() {
@@ -14,11 +15,12 @@ int main() {
     GLFWwindow* window = openWindow(options);
     if (!window)
         return 1;
-    // The demo's first view: 30 degrees of field, from (0, 5, 30) along -z.
+    // The demo's first view: 30 degrees of field, from the camera's start along -z.
+    const glm::vec3 eye = reference::kCameraStart;
     const glm::mat4 projection =
         glm::perspective(glm::radians(30.0f), 800.0f / 600.0f, 0.2f, 400.0f);
-    const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 5.0f, 30.0f), glm::vec3(0.0f, 5.0f, 29.0f),
-                                       glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 view =
+        glm::lookAt(eye, eye - glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     {
         bench::Mechanism mechanism(4000, 256);  // the sprite is 256 x 256
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -39,14 +39,16 @@ int main() {
     GLFWwindow* window = openWindow(options);
     if (!window)
         return 1;
-    Scene scene;
+    Application app{};  // only its frame step: the window is the benchmark's own
+    app.window = window;
+    Scene& scene = app.scene;
     scene.init(800, 600);
     if (!scene.particles)
         return 1;
     step("`Scene::init`: shaders compiled and linked, particle buffers, sprite decoded");
-    runFrame(scene, window);
+    runFrame(app);
     step("first frame: update, render, swap");
-    runFrame(scene, window);
+    runFrame(app);
     step("second frame, for comparison");
     scene.release();
     closeWindow(window);

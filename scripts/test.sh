@@ -14,17 +14,30 @@ screen=(-s "-screen 0 1920x1080x24")
 # is not used.
 XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/orvanel-runtime.XXXXXX")
 export XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+trap 'say_left_out; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 unset WAYLAND_DISPLAY
 
-# ctest shows a skipped test without its output; the tests say why they do not apply here.
-say_not_applicable() {
-    grep -h ': not applicable: ' "$1/Testing/Temporary/LastTest.log" | sed 's/^[^:]*: //' | sort -u || true
+# What did not run here, and why, said once at the end (also after a failure): ctest shows a skipped test without its
+# output, so the tests' own "not applicable" lines are gathered from its log, and what this
+# script leaves out itself is added in the same words.
+left_out=$XDG_RUNTIME_DIR/left-out
+: >"$left_out"
+leave_out() {
+    echo "not applicable: $*" >>"$left_out"
+}
+gather_not_applicable() {
+    grep -h ': not applicable: ' "$1/Testing/Temporary/LastTest.log" | sed 's/^[^:]*: //' \
+        >>"$left_out" || true
+}
+say_left_out() {
+    [ -s "$left_out" ] || return 0
+    echo "== not run here, and why:"
+    sort -u "$left_out"
 }
 
 bash scripts/build.sh build
 xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure
-say_not_applicable build
+gather_not_applicable build
 
 # The sanitizer run. Mesa's software driver is kept loaded for the whole run so LeakSanitizer
 # can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the
@@ -33,7 +46,14 @@ say_not_applicable build
 # It is also built for x86-64-v3 where the CPU has FMA: there the compiler could fuse a * b + c
 # into one rounding, and the bit-exact tests show whether any such fusion came back.
 march=()
-grep -qw fma /proc/cpuinfo && march=(-DCMAKE_CXX_FLAGS=-march=x86-64-v3)
+if grep -qw fma /proc/cpuinfo; then
+    march=(-DCMAKE_CXX_FLAGS=-march=x86-64-v3)
+else
+    leave_out "the sanitizer build for x86-64-v3: this CPU has no FMA, so it is built for the" \
+        "baseline and RoundingTest cannot see a fused multiply-add come back"
+fi
+leave_out "the Windows checks in the sanitizer run: they build nothing of ours with the" \
+    "sanitizers and ran in the first run"
 bash scripts/build.sh build-sanitize -DORVANEL_SANITIZE=ON "${march[@]}"
 driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 # Mesa 25 (Debian 13) keeps the driver itself in libgallium, which swrast_dri.so only loads.
@@ -45,4 +65,4 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
     -E Windows
-say_not_applicable build-sanitize
+gather_not_applicable build-sanitize

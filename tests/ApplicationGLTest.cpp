@@ -76,9 +76,10 @@ std::string describe(const Geometry& g) {
 }
 
 // Without a window manager the X server applies geometry requests in its own time: events are
-// pumped (so the real framebuffer-size callback runs) until `done` holds or 5 s have passed.
+// pumped (so the real framebuffer-size callback runs) until `done` holds or 30 s have passed, a
+// bound that only a broken window or a starved machine comes near.
 bool pollUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         glfwPollEvents();
         if (done())
@@ -419,3 +420,29 @@ TEST_F(ApplicationGLTest, FixedStepAccumulatorRunsWholeTicks) {
     }
 }
 
+
+// start() exactly as run() calls it, on the window it opens itself: the clock is primed at the
+// moment of the call with nothing accumulated, and a tick is 1/60 s, so one second and half a
+// tick of wall time later the first frame runs sixty ticks and leaves half a tick.
+TEST(ApplicationStartGLTest, StartPrimesTheClockAtSixtyTicksASecond) {
+    Application app{};
+    const double before = glfwGetTime();
+    app.start();
+    const double after = glfwGetTime();
+    ASSERT_NE(nullptr, app.scene.particles) << "start did not build the scene";
+    EXPECT_GE(app.lastTime, before);
+    EXPECT_LE(app.lastTime, after);
+    EXPECT_EQ(0.0, app.accumulator);
+
+    app.advanceClock(app.lastTime + 1.0 + 0.5 / 60.0);
+    float expectedTime = 0.0f;
+    for (int t = 0; t < 60; ++t)
+        expectedTime = expectedTime + kTick;
+    EXPECT_EQ(bits(expectedTime), bits(app.scene.particles->time));
+    EXPECT_NEAR(0.5, app.accumulator, 1e-6);
+
+    // Not shutdown(): that would end GLFW under the shared context of the tests that follow.
+    app.scene.release();
+    glfwDestroyWindow(app.window);
+    glfwMakeContextCurrent(glcontext::window());
+}

@@ -17,10 +17,13 @@ namespace {
 const float kCos1 = std::cos(1.0f * reference::kOneDegree);
 const float kSin1 = std::sin(1.0f * reference::kOneDegree);
 
+// Where Scene::init places the camera: 5 above and 30 behind the fountain's origin.
+const glm::vec3 kStart = reference::kCameraStart;
+
 // A camera as Scene::init leaves it.
 FlyCamera placedCamera() {
     FlyCamera camera;
-    camera.position = glm::vec3(0.0f, 5.0f, 30.0f);
+    camera.position = kStart;
     return camera;
 }
 
@@ -47,11 +50,12 @@ TEST(CameraTest, ConstructorSetsTheFrameSpeedAndStep) {
 TEST(CameraTest, AdvanceMovesBySpeedAgainstBack) {
     FlyCamera camera = placedCamera();
     camera.advance();
-    EXPECT_EQ(glm::vec3(0.0f, 5.0f, 30.0f - 0.1f), camera.position);  // (0, 5, 29.9)
+    const glm::vec3 oneTickOn = kStart - glm::vec3(0.0f, 0.0f, 0.1f);  // (0, 5, 29.9)
+    EXPECT_EQ(oneTickOn, camera.position);
 
     camera.speed = 0.0f;
     camera.advance();
-    EXPECT_EQ(glm::vec3(0.0f, 5.0f, 30.0f - 0.1f), camera.position);
+    EXPECT_EQ(oneTickOn, camera.position);
 
     // Minus twice from the start: drifting backwards, along +back.
     FlyCamera reversing = placedCamera();
@@ -59,7 +63,7 @@ TEST(CameraTest, AdvanceMovesBySpeedAgainstBack) {
     reversing.handleKey(GLFW_KEY_MINUS);
     EXPECT_EQ(0.1f - 0.1f - 0.1f, reversing.speed);
     reversing.advance();
-    EXPECT_FLOAT_EQ(30.1f, reversing.position.z);
+    EXPECT_FLOAT_EQ(kStart.z + 0.1f, reversing.position.z);
 }
 
 // One row per key: what the command leaves from the start, computed by hand from the frame
@@ -74,53 +78,53 @@ TEST(CameraTest, KeyCommandsFromTheStart) {
         glm::vec3 position, back, up, right;
     };
     const KeyCase cases[] = {
-        {"minus slows", GLFW_KEY_MINUS, 0.1f - 0.1f, {0, 5, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"minus slows", GLFW_KEY_MINUS, 0.1f - 0.1f, kStart, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
         {"left bracket slows",
          GLFW_KEY_LEFT_BRACKET,
          0.0f,
-         {0, 5, 30},
+         kStart,
          {0, 0, 1},
          {0, 1, 0},
          {1, 0, 0}},
         {"keypad minus slows",
          GLFW_KEY_KP_SUBTRACT,
          0.0f,
-         {0, 5, 30},
+         kStart,
          {0, 0, 1},
          {0, 1, 0},
          {1, 0, 0}},
         {"right bracket quickens",
          GLFW_KEY_RIGHT_BRACKET,
          0.1f + 0.1f,
-         {0, 5, 30},
+         kStart,
          {0, 0, 1},
          {0, 1, 0},
          {1, 0, 0}},
         {"keypad plus quickens",
          GLFW_KEY_KP_ADD,
          0.2f,
-         {0, 5, 30},
+         kStart,
          {0, 0, 1},
          {0, 1, 0},
          {1, 0, 0}},
-        {"S stops", GLFW_KEY_S, 0.0f, {0, 5, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"Q steps up", GLFW_KEY_Q, 0.0f, {0, 5.0f + 0.1f, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"A steps down", GLFW_KEY_A, 0.0f, {0, 5.0f - 0.1f, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"P steps right", GLFW_KEY_P, 0.0f, {0.1f, 5, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"O steps left", GLFW_KEY_O, 0.0f, {-0.1f, 5, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"K yaws left", GLFW_KEY_K, 0.1f, {0, 5, 30}, {s, 0, c}, {0, 1, 0}, {c, 0, -s}},
-        {"L yaws right", GLFW_KEY_L, 0.1f, {0, 5, 30}, {-s, 0, c}, {0, 1, 0}, {c, 0, s}},
-        {"Up pitches down", GLFW_KEY_UP, 0.1f, {0, 5, 30}, {0, s, c}, {0, c, -s}, {1, 0, 0}},
-        {"Down pitches up", GLFW_KEY_DOWN, 0.1f, {0, 5, 30}, {0, -s, c}, {0, c, s}, {1, 0, 0}},
-        {"Right rolls right", GLFW_KEY_RIGHT, 0.1f, {0, 5, 30}, {0, 0, 1}, {s, c, 0}, {c, -s, 0}},
-        {"Left rolls left", GLFW_KEY_LEFT, 0.1f, {0, 5, 30}, {0, 0, 1}, {-s, c, 0}, {c, s, 0}},
-        {"W has no command", GLFW_KEY_W, 0.1f, {0, 5, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"space has no command", GLFW_KEY_SPACE, 0.1f, {0, 5, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
-        {"unknown key", GLFW_KEY_UNKNOWN, 0.1f, {0, 5, 30}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"S stops", GLFW_KEY_S, 0.0f, kStart, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"Q steps up", GLFW_KEY_Q, 0.0f, kStart + glm::vec3(0, 0.1f, 0), {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"A steps down", GLFW_KEY_A, 0.0f, kStart - glm::vec3(0, 0.1f, 0), {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"P steps right", GLFW_KEY_P, 0.0f, kStart + glm::vec3(0.1f, 0, 0), {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"O steps left", GLFW_KEY_O, 0.0f, kStart - glm::vec3(0.1f, 0, 0), {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"K yaws left", GLFW_KEY_K, 0.1f, kStart, {s, 0, c}, {0, 1, 0}, {c, 0, -s}},
+        {"L yaws right", GLFW_KEY_L, 0.1f, kStart, {-s, 0, c}, {0, 1, 0}, {c, 0, s}},
+        {"Up pitches down", GLFW_KEY_UP, 0.1f, kStart, {0, s, c}, {0, c, -s}, {1, 0, 0}},
+        {"Down pitches up", GLFW_KEY_DOWN, 0.1f, kStart, {0, -s, c}, {0, c, s}, {1, 0, 0}},
+        {"Right rolls right", GLFW_KEY_RIGHT, 0.1f, kStart, {0, 0, 1}, {s, c, 0}, {c, -s, 0}},
+        {"Left rolls left", GLFW_KEY_LEFT, 0.1f, kStart, {0, 0, 1}, {-s, c, 0}, {c, s, 0}},
+        {"W has no command", GLFW_KEY_W, 0.1f, kStart, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"space has no command", GLFW_KEY_SPACE, 0.1f, kStart, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"unknown key", GLFW_KEY_UNKNOWN, 0.1f, kStart, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
         {"F12 is not the camera's",
          GLFW_KEY_F12,
          0.1f,
-         {0, 5, 30},
+         kStart,
          {0, 0, 1},
          {0, 1, 0},
          {1, 0, 0}},
@@ -142,10 +146,11 @@ TEST(CameraTest, NudgesMoveByTheStepWhateverTheSpeed) {
     FlyCamera camera = placedCamera();
     camera.speed = 7.0f;
     camera.handleKey(GLFW_KEY_Q);
-    EXPECT_EQ(glm::vec3(0.0f, 5.0f + 0.1f, 30.0f), camera.position);
+    const glm::vec3 stepped = kStart + glm::vec3(0.0f, 0.1f, 0.0f);  // (0, 5.1, 30)
+    EXPECT_EQ(stepped, camera.position);
     EXPECT_EQ(0.0f, camera.speed);
     camera.advance();  // stopped: no drift after a nudge
-    EXPECT_EQ(glm::vec3(0.0f, 5.0f + 0.1f, 30.0f), camera.position);
+    EXPECT_EQ(stepped, camera.position);
 }
 
 TEST(CameraTest, SpeedHasNoBounds) {
@@ -195,9 +200,9 @@ TEST(CameraTest, ViewMatrixAtTheStartIsATranslation) {
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(c == r ? 1.0f : 0.0f, view[c][r]) << "column " << c << " row " << r;
-    EXPECT_EQ(0.0f, view[3][0]);
-    EXPECT_EQ(-5.0f, view[3][1]);
-    EXPECT_EQ(-30.0f, view[3][2]);
+    EXPECT_EQ(-kStart.x, view[3][0]);  // (0, -5, -30)
+    EXPECT_EQ(-kStart.y, view[3][1]);
+    EXPECT_EQ(-kStart.z, view[3][2]);
     EXPECT_EQ(1.0f, view[3][3]);
 }
 

@@ -1,5 +1,5 @@
 // The start-up check on a real context: what inspect() reads from the driver after glewInit,
-// and that an entry point GLEW failed to load is found by name.
+// and that every entry point the core calls is named when GLEW failed to load it.
 #include <string>
 
 #include <GL/glew.h>
@@ -26,29 +26,64 @@ TEST_F(OpenGLSupportGLTest, TheTestDriverRunsTheFountain) {
     }
 }
 
-// GLEW leaves a pointer null when the driver lacks the function; the check must notice each one
-// the particle passes rely on. The pointer is put back before the next case.
-TEST_F(OpenGLSupportGLTest, AnEntryPointNotLoadedIsNamed) {
-    struct PointCase {
-        const char* name;
-        void** pointer;
-    };
-    const PointCase cases[] = {
-        {"glDrawTransformFeedback", reinterpret_cast<void**>(&glDrawTransformFeedback)},
-        {"glGetSubroutineIndex", reinterpret_cast<void**>(&glGetSubroutineIndex)},
-        {"glMapBufferRange", reinterpret_cast<void**>(&glMapBufferRange)},
-        {"glTransformFeedbackVaryings", reinterpret_cast<void**>(&glTransformFeedbackVaryings)},
-    };
-    for (const PointCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        void* const loaded = *c.pointer;
-        *c.pointer = nullptr;
+// Every function the core calls, as the build lists them from its sources (gl_calls.inc). Those
+// beyond GL 1.1 are pointers that GLEW fills, and their addresses have another type than GL 1.1's
+// functions, which the GL library exports itself and which cannot be missing: the overloads
+// below tell the two apart without a list of our own.
+namespace {
+
+struct CalledFunction {
+    const char* name;
+    void** pointer;  // GLEW's pointer; null for a GL 1.1 function
+};
+
+template <typename Function>
+CalledFunction called(const char* name, Function** pointer) {
+    return CalledFunction{name, reinterpret_cast<void**>(pointer)};
+}
+
+template <typename Result, typename... Arguments>
+CalledFunction called(const char* name, Result (*)(Arguments...)) {
+    return CalledFunction{name, nullptr};
+}
+
+#define ORVANEL_GL_CALL(name) called(#name, &name),
+const CalledFunction kCalled[] = {
+#include "gl_calls.inc"
+};
+#undef ORVANEL_GL_CALL
+
+bool isCalled(const std::string& name) {
+    for (const CalledFunction& f : kCalled) {
+        if (name == f.name)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// GLEW leaves a pointer null when the driver lacks the function; the check must name each one the
+// program calls, or the first frame would call through a null pointer. Each pointer is put back
+// before the next case.
+TEST_F(OpenGLSupportGLTest, EveryEntryPointTheCoreCallsIsCheckedByName) {
+    // The list is read from the sources: if it missed the particle passes, it read nothing.
+    for (const char* name : {"glBeginTransformFeedback", "glDrawTransformFeedback",
+                             "glTransformFeedbackVaryings", "glUniformSubroutinesuiv", "glEnable"})
+        EXPECT_TRUE(isCalled(name)) << name << " is not in the list of calls";
+    for (const CalledFunction& f : kCalled) {
+        if (!f.pointer)
+            continue;
+        SCOPED_TRACE(f.name);
+        void* const loaded = *f.pointer;
+        ASSERT_NE(nullptr, loaded) << "the test driver does not have it";
+        *f.pointer = nullptr;
         OpenGLSupport support;
         support.inspect(GLEW_OK);
-        *c.pointer = loaded;
+        *f.pointer = loaded;
         ASSERT_EQ(support.missing.size(), 1u);
-        EXPECT_STREQ(support.missing[0], c.name);
+        EXPECT_STREQ(support.missing[0], f.name);
         EXPECT_EQ(support.shortfall(),
-                  std::string("cannot load the OpenGL entry points: ") + c.name + " missing");
+                  std::string("cannot load the OpenGL entry points: ") + f.name + " missing");
     }
 }

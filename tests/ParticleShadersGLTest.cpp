@@ -99,21 +99,42 @@ TEST_F(ParticleShadersGLTest, UpdatePassMatchesTheCpuRule) {
     EXPECT_GT(time - startTimes[5], kLifetime);  // still expired: recycled again next pass
 }
 
-// One sprite at the centre of the window over a grey background, from a texture whose lower
-// half (t < 0.5) is green and upper half red. Each row: the particle's age, and what the
-// sprite's top and bottom must show.
+// One sprite at the centre of the window over a grey background, from a texture in four
+// quadrants: its lower half (t < 0.5) green on the left and blue on the right, its upper half red
+// on the left and white on the right. Each row: the particle's age, and what it draws.
 TEST_F(ParticleShadersGLTest, RenderPassFadesByAgeAndFlipsTheSprite) {
+    struct Colour {
+        unsigned char r, g, b;
+    };
+    const Colour green{0, 255, 0}, blue{0, 0, 255}, red{255, 0, 0}, white{255, 255, 255};
     std::vector<unsigned char> texels(256 * 256 * 4);
     for (int row = 0; row < 256; ++row) {
         for (int col = 0; col < 256; ++col) {
-            unsigned char* t = &texels[(row * 256 + col) * 4];
             const bool lower = row < 128;  // texture row 0 is t = 0
-            t[0] = lower ? 0 : 255;
-            t[1] = lower ? 255 : 0;
-            t[2] = 0;
+            const bool left = col < 128;   // column 0 is s = 0
+            const Colour c = lower ? (left ? green : blue) : (left ? red : white);
+            unsigned char* t = &texels[(row * 256 + col) * 4];
+            t[0] = c.r;
+            t[1] = c.g;
+            t[2] = c.b;
             t[3] = 255;
         }
     }
+    // The point's coordinate runs from its upper left corner: s to the right as in the texture,
+    // t downwards, so the top of the sprite shows the texture's bottom rows and the sides stay as
+    // they are. A mirror either way swaps two colours. 10 pixels from the centre of the 30 x 30
+    // point is well inside each quadrant.
+    struct Spot {
+        const char* name;
+        int dx, dy;  // from the centre, y up as glReadPixels counts
+        Colour expected;
+    };
+    const Spot spots[] = {
+        {"upper left", -10, 10, green},
+        {"upper right", 10, 10, blue},
+        {"lower left", -10, -10, red},
+        {"lower right", 10, -10, white},
+    };
     // Values chosen so every expected channel is far from a rounding boundary: the read-back
     // may differ from the exact blend by one step of 1/255, never more.
     struct TranspCase {
@@ -128,6 +149,7 @@ TEST_F(ParticleShadersGLTest, RenderPassFadesByAgeAndFlipsTheSprite) {
         {"far expired: Transp negative, invisible", -5.0f, -1.0f},
         {"waiting: Transp 0, invisible", 3.0f, 0.0f},
     };
+    const int grey = 128;
     for (const TranspCase& c : cases) {
         SCOPED_TRACE(c.name);
         load({{{0, 0, 0}, {0, 0, 0}, c.startTime, {0, 0, 0}}}, time);
@@ -142,25 +164,18 @@ TEST_F(ParticleShadersGLTest, RenderPassFadesByAgeAndFlipsTheSprite) {
         scene.particles->render(*scene.program, scene.projection, glm::mat4(1.0f));
 
         // The point covers 30 x 30 pixels around the centre (400, 300) of the 800 x 600 view.
-        unsigned char top[4], bottom[4], outside[4];
-        glReadPixels(400, 300 + 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
-        glReadPixels(400, 300 - 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
+        unsigned char outside[4];
         glReadPixels(400, 300 + 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, outside);
-        const int grey = 128;
         EXPECT_NEAR(grey, outside[0], 1);
-        if (c.transp > 0.0f) {
-            // Upper left origin: the top of the sprite samples t = 0, the picture's bottom row.
-            EXPECT_NEAR(0, top[0], 1);
-            EXPECT_NEAR(255, top[1], 1);
-            EXPECT_NEAR(255, bottom[0], 1);
-            EXPECT_NEAR(0, bottom[1], 1);
-        } else {
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(spot.name);
+            unsigned char p[4];
+            glReadPixels(400 + spot.dx, 300 + spot.dy, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
             // Transp 0 gives alpha 0; a negative one is clamped to 0 before blending.
-            for (const unsigned char* p : {top, bottom}) {
-                EXPECT_NEAR(grey, p[0], 1);
-                EXPECT_NEAR(grey, p[1], 1);
-                EXPECT_NEAR(grey, p[2], 1);
-            }
+            const Colour want = c.transp > 0.0f ? spot.expected : Colour{grey, grey, grey};
+            EXPECT_NEAR(want.r, p[0], 1);
+            EXPECT_NEAR(want.g, p[1], 1);
+            EXPECT_NEAR(want.b, p[2], 1);
         }
     }
 }

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "app/Application.h"
 #include "camera/FlyCamera.h"
 #include "render/ParticleSystem.h"
 #include "render/ShaderProgram.h"
 #include "tests/support/Bits.h"
+#include "tests/support/Constants.h"
 #include "tests/support/ExpectedProjection.h"
 #include "tests/support/Frame.h"
 #include "tests/support/GLContext.h"
@@ -19,7 +21,12 @@ using reference::kTick;
 
 class SceneGLTest : public GLTest {
   protected:
-    Scene scene;
+    Application app{};  // on the shared window, so frames end as the program's do
+    Scene& scene = app.scene;
+    void SetUp() override {
+        GLTest::SetUp();
+        app.window = glcontext::window();
+    }
     void TearDown() override {
         scene.release();
         GLTest::TearDown();
@@ -40,7 +47,7 @@ TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
     ASSERT_NE(nullptr, scene.program);
     EXPECT_TRUE(scene.program->linked);
     ASSERT_NE(nullptr, scene.camera);
-    EXPECT_EQ(glm::vec3(0.0f, 5.0f, 30.0f), scene.camera->position);
+    EXPECT_EQ(reference::kCameraStart, scene.camera->position);
     ASSERT_NE(nullptr, scene.particles);
     EXPECT_EQ(reference::kParticleCount, scene.particles->particleCount);
     EXPECT_EQ(expectedProjection(800, 600), scene.projection);
@@ -131,7 +138,7 @@ TEST_F(SceneGLTest, SixHundredFramesAndAReleaseLeaveNothingBehind) {
     glEnable(GL_SCISSOR_TEST);  // the pixels are not looked at: one keeps the frames quick
     glScissor(0, 0, 1, 1);
     for (int f = 0; f < 600; ++f)
-        runFrame(scene, glcontext::window());
+        runFrame(app);
     glDisable(GL_SCISSOR_TEST);
 
     const ParticleSystem& ps = *scene.particles;

@@ -1,6 +1,7 @@
-// Pictures of the running fountain for the README and the headless run: drives the real Scene
-// at one tick per frame, as a 60 Hz display would, and saves frames read back from the window.
-// Run under Xvfb by scripts/run.sh and scripts/make-pictures.sh.
+// Pictures of the running fountain for the README and the headless run: starts the program as
+// it starts itself (its window, its OpenGL check, its scene), then runs it at one tick per frame,
+// as a 60 Hz display would, and saves frames read back from the window. Run under Xvfb by
+// scripts/run.sh and scripts/make-pictures.sh.
 //
 //   orvanel_snapshot OUTPUT.png [FRAMES]            the frame after FRAMES frames (default 240)
 //   orvanel_snapshot PREFIX FRAMES EVERY COUNT      COUNT frames, EVERY frames apart, after
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,19 +22,20 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include "render/ParticleSystem.h"
+#include "app/Application.h"
 #include "render/Scene.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-// GL reads rows bottom-up, which is the row order FreeImage stores: no flip.
-bool saveFrame(const std::string& path) {
-    FIBITMAP* bitmap = FreeImage_Allocate(kWidth, kHeight, 24);
+// GL reads rows bottom-up, which is the row order FreeImage stores: no flip. The picture has
+// the framebuffer's size, which is the window's 800 x 600 unless the display scales it.
+bool saveFrame(GLFWwindow* window, const std::string& path) {
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);  // FreeImage pads each row to 4 bytes as well
-    glReadPixels(0, 0, kWidth, kHeight, GL_BGR, GL_UNSIGNED_BYTE, FreeImage_GetBits(bitmap));
+    glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, FreeImage_GetBits(bitmap));
     const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), PNG_Z_BEST_COMPRESSION);
     FreeImage_Unload(bitmap);
     if (!saved)
@@ -77,10 +80,10 @@ bool pressKeys(Scene& scene, const std::string& list) {
     return true;
 }
 
-void frame(Scene& scene, GLFWwindow* window) {
-    scene.update();
-    scene.render();
-    glfwSwapBuffers(window);
+// One frame as a steady 60 Hz display runs it: one tick, then the program's own end of a frame.
+void frame(Application& app) {
+    app.scene.update();
+    app.present();
 }
 
 }  // namespace
@@ -102,40 +105,27 @@ int main(int argc, char** argv) {
     const int every = argc == 5 ? std::atoi(argv[3]) : 0;
     const int count = argc == 5 ? std::atoi(argv[4]) : 0;
 
-    if (!glfwInit()) {
-        const char* description = "";
-        glfwGetError(&description);
-        std::fprintf(stderr, "orvanel_snapshot: cannot initialise GLFW: %s\n", description);
+    // The program's own start: a failure (no display, no OpenGL 4.0, a shader that does not
+    // link) is the same one line the program would print, with the window already closed.
+    Application app;
+    try {
+        app.start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "Orvanel", nullptr, nullptr);
-    if (!window) {
-        std::fprintf(stderr, "orvanel_snapshot: cannot open a window\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    glewInit();
-
-    Scene scene;
-    scene.init(kWidth, kHeight);
-    bool ok = scene.particles != nullptr && pressKeys(scene, keys);
+    bool ok = pressKeys(app.scene, keys);
     for (int i = 0; ok && i < warmUp; ++i)
-        frame(scene, window);
+        frame(app);
     if (ok && argc < 5)
-        ok = saveFrame(output);
+        ok = saveFrame(app.window, output);
     for (int n = 0; ok && n < count; ++n) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "-%03d.png", n);
-        ok = saveFrame(output + suffix);
+        ok = saveFrame(app.window, output + suffix);
         for (int i = 0; ok && i < every; ++i)
-            frame(scene, window);
+            frame(app);
     }
-    scene.release();
-    // GLFW 3.4 on Wayland can crash in glfwTerminate right after a buffer swap, while the
-    // compositor's answers to it are still queued: one more round of events drains them.
-    glfwPollEvents();
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    app.shutdown();
     return ok ? 0 : 1;
 }

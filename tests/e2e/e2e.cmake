@@ -36,22 +36,23 @@ orvanel_variant(orvanel_badicon ${SHIPPED}/particle.vert ${SHIPPED}/particle.fra
 
 # Each script starts its own X server, so the tests do not share one; they do share two cores,
 # and the ones that read the picture are timed by what llvmpipe draws, so they run one at a time.
+# Their limits are for a machine under load (scripts/stress-e2e.sh), several times an idle run.
 function(orvanel_e2e name timeout script)
     add_test(NAME e2e_${name} COMMAND bash ${E2E_DIR}/${script} ${ARGN})
     set_tests_properties(e2e_${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e)
 endfunction()
 
-orvanel_e2e(start_and_close 40 start_close.sh $<TARGET_FILE:orvanel>)
-orvanel_e2e(fullscreen_and_resize 90 fullscreen.sh $<TARGET_FILE:orvanel>)
-orvanel_e2e(camera_keys_and_mouse 120 keys.sh $<TARGET_FILE:orvanel>)
-orvanel_e2e(lost_display 60 lost_display.sh $<TARGET_FILE:orvanel>)
+orvanel_e2e(start_and_close 120 start_close.sh $<TARGET_FILE:orvanel>)
+orvanel_e2e(fullscreen_and_resize 240 fullscreen.sh $<TARGET_FILE:orvanel>)
+orvanel_e2e(camera_keys_and_mouse 360 keys.sh $<TARGET_FILE:orvanel>)
+orvanel_e2e(lost_display 120 lost_display.sh $<TARGET_FILE:orvanel>)
 
 # failure.sh CASE EXECUTABLE: one run that must end at once with status 1 and one line.
-orvanel_e2e(fails_without_display 20 failure.sh no_display $<TARGET_FILE:orvanel>)
-orvanel_e2e(fails_on_opengl_33 40 failure.sh old_opengl $<TARGET_FILE:orvanel>)
-orvanel_e2e(fails_on_link_error 40 failure.sh link_error $<TARGET_FILE:orvanel_badlink>)
-orvanel_e2e(fails_on_compile_error 40 failure.sh compile_error $<TARGET_FILE:orvanel_badcompile>)
-orvanel_e2e(fails_on_truncated_sprite 40 failure.sh truncated_sprite
+orvanel_e2e(fails_without_display 60 failure.sh no_display $<TARGET_FILE:orvanel>)
+orvanel_e2e(fails_on_opengl_33 90 failure.sh old_opengl $<TARGET_FILE:orvanel>)
+orvanel_e2e(fails_on_link_error 90 failure.sh link_error $<TARGET_FILE:orvanel_badlink>)
+orvanel_e2e(fails_on_compile_error 90 failure.sh compile_error $<TARGET_FILE:orvanel_badcompile>)
+orvanel_e2e(fails_on_truncated_sprite 90 failure.sh truncated_sprite
             $<TARGET_FILE:orvanel_badsprite>)
-orvanel_e2e(fails_on_text_sprite 40 failure.sh text_sprite $<TARGET_FILE:orvanel_textsprite>)
-orvanel_e2e(fails_on_truncated_icon 40 failure.sh truncated_icon $<TARGET_FILE:orvanel_badicon>)
+orvanel_e2e(fails_on_text_sprite 90 failure.sh text_sprite $<TARGET_FILE:orvanel_textsprite>)
+orvanel_e2e(fails_on_truncated_icon 90 failure.sh truncated_icon $<TARGET_FILE:orvanel_badicon>)

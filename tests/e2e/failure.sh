@@ -38,34 +38,34 @@ case "$case_name" in
 no_display)
     # GLFW's reason, whatever its version says ("X11: The DISPLAY environment variable is
     # missing", "Failed to detect any supported platform", ...). At once, but loading alone takes
-    # a second on a busy machine in the sanitizer run, with Mesa preloaded.
-    display=no environment="" limit=5
+    # a second in the sanitizer run, with Mesa preloaded, and several on a busy machine.
+    display=no environment="" limit=15
     message='orvanel: cannot initialise GLFW: [^ ].*'
     stdout_check=stdout_empty
     ;;
 old_opengl)
     # Mesa's own override stands for an old driver; the renderer's name is the driver's.
-    display=yes environment="MESA_GL_VERSION_OVERRIDE=3.3" limit=20
+    display=yes environment="MESA_GL_VERSION_OVERRIDE=3.3" limit=40
     message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.3 \([^)].*\)'
     stdout_check=stdout_empty
     ;;
 link_error)
-    display=yes environment="" limit=20
+    display=yes environment="" limit=40
     message="orvanel: the particle shader program could not be built \(the driver's log is above, on standard output\)"
     stdout_check=stdout_has_a_log
     ;;
 compile_error)
-    display=yes environment="" limit=20
+    display=yes environment="" limit=40
     message="orvanel: the particle shader program could not be built \(the driver's log is above, on standard output\)"
     stdout_check=stdout_has_two_logs
     ;;
 truncated_sprite)
-    display=yes environment="" limit=20
+    display=yes environment="" limit=40
     message='orvanel: cannot load the sprite picture, resource "IMAGE" 103: the picture cannot be decoded'
     stdout_check=stdout_empty
     ;;
 text_sprite)
-    display=yes environment="" limit=20
+    display=yes environment="" limit=40
     message='orvanel: cannot load the sprite picture, resource "IMAGE" 103: not a picture format that can be read'
     stdout_check=stdout_empty
     ;;

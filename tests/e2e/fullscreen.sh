@@ -14,7 +14,7 @@ source "$(dirname "$0")/lib.sh"
 [ $# -eq 1 ] || fail "usage: fullscreen.sh ORVANEL"
 
 start_and_stop_drift "$1"
-poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 read -r _ _ x0 y0 <<<"$(geometry)"
 note "windowed: 800x600 at ($x0,$y0)"
 settled base >/dev/null
@@ -25,14 +25,14 @@ reference=$(offsets "$m")
 note "800x600 after six K: $m; offsets (x y in heights) $reference"
 
 xdotool key F12
-poll 10 "F12 to make the window 1920x1080 at (0,0)" has_geometry "1920 1080 0 0"
+poll 30 "F12 to make the window 1920x1080 at (0,0)" has_geometry "1920 1080 0 0"
 note "after F12: $(geometry)"
 m=$(settled full "width == 1920 && height == 1080")
 note "full screen: $m; offsets $(offsets "$m")"
 same_offsets "full screen" "$reference" "$(offsets "$m")"
 
 xdotool key F12
-poll 10 "F12 again to bring back 800x600 at ($x0,$y0)" has_geometry "800 600 $x0 $y0"
+poll 30 "F12 again to bring back 800x600 at ($x0,$y0)" has_geometry "800 600 $x0 $y0"
 note "after F12 again: $(geometry)"
 m=$(settled windowed "width == 800 && height == 600")
 note "windowed again: $m; offsets $(offsets "$m")"
@@ -42,7 +42,7 @@ same_offsets "back from full screen" "$reference" "$(offsets "$m")"
 for size in "1200 450" "500 700"; do
     read -r w h <<<"$size"
     xdotool windowsize "$win" "$w" "$h"
-    poll 10 "the window manager to make the window ${w}x$h" has_geometry "$w $h * *"
+    poll 30 "the window manager to make the window ${w}x$h" has_geometry "$w $h * *"
     m=$(settled "resized-${w}x$h" "width == $w && height == $h")
     note "resized to ${w}x$h: $m; offsets $(offsets "$m")"
     same_offsets "${w}x$h" "$reference" "$(offsets "$m")"

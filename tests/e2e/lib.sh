@@ -1,9 +1,11 @@
 # Shared by the end-to-end scripts in this folder (sourced, not run): a private Xvfb and openbox
-# with a runtime folder of their own, starting orvanel and finding its window, polling with a time
-# bound, screenshots measured by measure.py, and cleanup of everything started here on every exit
-# path.
+# with a runtime folder of their own, starting orvanel and finding its window, keys, polling with
+# a time bound, screenshots measured by measure.py and counted as proof only when orvanel drew
+# them after what the script did, and cleanup of everything started here on every exit path.
 # shellcheck shell=bash
 set -euo pipefail
+# A failure inside $(...) ends the script too: the measurements are taken in command substitutions.
+shopt -s inherit_errexit
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanel-e2e.XXXXXX")
@@ -47,7 +49,7 @@ trap 'exit 130' INT TERM HUP
 
 # Every tool these scripts use is one the test command installs (scripts/setup.sh): a missing one
 # is a broken machine, and the test fails saying which, rather than passing or being skipped.
-for tool in Xvfb xdpyinfo xprop openbox wmctrl xdotool import timeout; do
+for tool in Xvfb xdpyinfo xev xprop openbox wmctrl xdotool import timeout; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 # Debian's own interpreter when there is one: a version manager's shim can take seconds to start.
@@ -85,12 +87,12 @@ start_display() {
         >"$E2E_WORK/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec {fd}>&-
-    poll 10 "Xvfb to report its display number" test -s "$E2E_WORK/display"
+    poll 30 "Xvfb to report its display number" test -s "$E2E_WORK/display"
     DISPLAY=":$(tr -d '[:space:]' <"$E2E_WORK/display")"
     export DISPLAY
     unset XAUTHORITY      # a surrounding xvfb-run's cookie is for its own server
     unset WAYLAND_DISPLAY  # in a Wayland session GLFW would open the window there instead
-    poll 10 "the X server on $DISPLAY to answer" xdpyinfo_quiet
+    poll 30 "the X server on $DISPLAY to answer" xdpyinfo_quiet
 }
 
 xdpyinfo_quiet() {
@@ -106,7 +108,7 @@ wm_running() {
 start_wm() {
     openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
     wm_pid=$!
-    poll 10 "openbox to manage the screen" wm_running
+    poll 30 "openbox to manage the screen" wm_running
 }
 
 # start_app EXECUTABLE: runs it in the background, its output kept in app.out and app.err.
@@ -119,10 +121,10 @@ app_running() {
     kill -0 "$app_pid" 2>/dev/null
 }
 
-# Sets `win` to the visible window named exactly "Orvanel", looking every 0.1 s for up to 20 s
+# Sets `win` to the visible window named exactly "Orvanel", looking every 0.1 s for up to 60 s
 # (xdotool's own --sync looks only twice a second).
 find_window() {
-    poll 20 "a window named Orvanel" window_shown
+    poll 60 "a window named Orvanel" window_shown
 }
 
 window_shown() {
@@ -176,37 +178,72 @@ has_geometry() {
 }
 
 # shot NAME: saves the window's picture in grey as NAME.pgm in the work folder and prints its
-# measurement: "width height count cx cy left top right bottom" (see measure.py).
+# measurement: "width height count cx cy left top right bottom digest" (see measure.py).
 shot() {
     local file="$E2E_WORK/$1.pgm"
     import -window "$win" -colorspace Gray -depth 8 "$file"
     "$PYTHON" "$E2E_DIR/measure.py" "$file"
 }
 
-# settled NAME [CONDITION]: shoots until two pictures in a row put the fountain's centre within
-# 3 pixels of each other (the particles move every frame, the fountain as a whole must not) and
-# the second meets CONDITION (see meets; by default, something bright is shown). Prints that
-# measurement. Fails after 20 s.
+# A picture on screen may be older than the last thing the script did: llvmpipe can take 200 ms
+# and more for a frame, and a window manager or compositor shows the last frame until the next.
+# Only a frame drawn after an action shows it. The particles move in every frame, so a picture
+# that differs from the one before, pixel for pixel, is a new frame; one that does not proves
+# nothing (two shots can fall between the same two frames). Frames are counted from the first
+# shot after the action: the next frame on screen may have read its events before the action,
+# the one after it cannot have (it began after that frame had been shown, and so after the shot
+# that came after the action).
+
+# drawn_after "MEASUREMENT" NAME: shoots until the picture differs from MEASUREMENT's (another
+# digest) and prints the new measurement. Fails after 30 s.
+drawn_after() {
+    local old=$1 name=$2 current deadline=$((SECONDS + 30)) n=0
+    while :; do
+        current=$(shot "$name-$n")
+        if [ "$(field "$current" digest)" != "$(field "$old" digest)" ]; then
+            echo "$current"
+            return
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "orvanel drew no new frame within 30 s ($name)"
+        n=$((n + 1))
+    done
+}
+
+# fresh NAME: the measurement of a frame begun after the call (the second new frame after a
+# first shot, see above).
+fresh() {
+    local m
+    m=$(shot "$1-0")
+    m=$(drawn_after "$m" "$1-1")
+    drawn_after "$m" "$1-2"
+}
+
+# settled NAME [CONDITION]: the picture once orvanel has acted on everything done before the
+# call: frames begun after it (see fresh), until two frames in a row put the fountain's centre
+# within 3 pixels of each other (the particles move every frame, the fountain as a whole must
+# not) and the second meets CONDITION (see meets; by default, something bright is shown). Prints
+# that measurement. Fails after 30 s.
 settled() {
-    local name=$1 condition=${2:-count > 0} previous current deadline=$((SECONDS + 20)) n=0
-    previous=$(shot "$name-$n")
+    local name=$1 condition=${2:-count > 0} previous current deadline=$((SECONDS + 30)) n=0
+    previous=$(fresh "$name")
     while :; do
         n=$((n + 1))
-        current=$(shot "$name-$n")
+        current=$(drawn_after "$previous" "$name-f$n")
         if same_place "$previous" "$current" 3 && meets "$current" "$condition"; then
             echo "$current"
             return
         fi
         [ "$SECONDS" -lt "$deadline" ] ||
-            fail "the picture did not settle with $condition within 20 s ($name: $current)"
+            fail "the picture did not settle with $condition within 30 s ($name: $current)"
         previous=$current
     done
 }
 
 # shot_until NAME CONDITION: shoots until a picture meets CONDITION (see meets), moving or not;
-# prints its measurement. Fails after 20 s.
+# prints its measurement. The condition itself must be the proof: one that only the action can
+# bring about. Fails after 30 s.
 shot_until() {
-    local name=$1 condition=$2 current deadline=$((SECONDS + 20)) n=0
+    local name=$1 condition=$2 current deadline=$((SECONDS + 30)) n=0
     while :; do
         current=$(shot "$name-$n")
         if meets "$current" "$condition"; then
@@ -214,21 +251,52 @@ shot_until() {
             return
         fi
         [ "$SECONDS" -lt "$deadline" ] ||
-            fail "no picture with $condition within 20 s ($name: $current)"
+            fail "no picture with $condition within 30 s ($name: $current)"
         n=$((n + 1))
     done
 }
 
-# new_frame NAME "MEASUREMENT": shoots until the picture differs from MEASUREMENT, which shows
-# that orvanel has drawn (and so has read its events) since. Fails after 20 s.
-new_frame() {
-    local name=$1 old=$2 current deadline=$((SECONDS + 20)) n=0
-    while :; do
-        current=$(shot "$name-$n")
-        [ "$current" = "$old" ] || return 0
-        [ "$SECONDS" -lt "$deadline" ] || fail "orvanel drew nothing new within 20 s ($name)"
-        n=$((n + 1))
-    done
+# press KEY...: types the keys (xdotool's names) into the focused window. The Wayland scripts
+# replace it.
+press() {
+    xdotool key "$@"
+}
+
+# hold_key KEY PRESSES: holds KEY down until orvanel's window has received PRESSES presses of it
+# (the press, then the X server's repeats after its delay), lets go, and prints how many it
+# received in all once orvanel has drawn since. xev counts them on the window: a busy server
+# sends its repeats late, so the count, not a time, decides how long the key is held. Fails
+# after 30 s. The Wayland scripts replace it.
+hold_key() {
+    local key=$1 want=$2 log="$E2E_WORK/xev-$1.log" xev_pid received
+    xev -id "$win" -event keyboard >"$log" 2>&1 &
+    xev_pid=$!
+    # xev listens once it has selected the window's events: a Shift reaching it shows that
+    # (Shift alone is no command of orvanel's).
+    poll 30 "xev to listen on the window" xev_heard "$log" Shift_L
+    xdotool keydown "$key"
+    poll 30 "$want presses of $key to reach the window" presses_at_least "$log" "$key" "$want"
+    xdotool keyup "$key"
+    fresh "held-$key" >/dev/null  # the release and any last repeat have arrived
+    received=$(presses "$log" "$key")
+    kill "$xev_pid" 2>/dev/null || true
+    wait "$xev_pid" 2>/dev/null || true
+    echo "$received"
+}
+
+xev_heard() {
+    xdotool key "$2"
+    sleep 0.1
+    [ "$(presses "$1" "$2")" -gt 0 ]
+}
+
+# presses LOG KEY: the KeyPress events of KEY in xev's LOG.
+presses() {
+    grep -A 2 '^KeyPress event' "$1" | grep -c "keysym 0x[0-9a-f]*, $2)" || true
+}
+
+presses_at_least() {
+    [ "$(presses "$1" "$2")" -ge "$3" ]
 }
 
 # meets "MEASUREMENT" CONDITION: CONDITION is an awk expression over the measurement's fields
@@ -259,7 +327,7 @@ same_place() {
 
 # field "MEASUREMENT" NAME: one field of a measurement by name.
 field() {
-    local names=(width height count cx cy left top right bottom) values i
+    local names=(width height count cx cy left top right bottom digest) values i
     read -r -a values <<<"$1"
     for i in "${!names[@]}"; do
         if [ "${names[$i]}" = "$2" ]; then
@@ -298,7 +366,7 @@ same_offsets() {
 # Garbage (an unset framebuffer, a stretched or broken draw, lit pixels elsewhere) fails.
 check_start_picture() {
     local width height count cx cy left top right bottom
-    read -r width height count cx cy left top right bottom <<<"$1"
+    read -r width height count cx cy left top right bottom _ <<<"$1"
     if [ "$width" -ne 800 ] || [ "$height" -ne 600 ]; then
         fail "the picture is ${width}x$height, not 800x600"
     fi

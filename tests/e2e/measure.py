@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 # Measures the bright part of a grey screenshot (a PGM) for the end-to-end scripts; lib.sh calls
-# it. Prints "width height count cx cy left top right bottom" for the pixels whose grey level is
-# at least a tenth of full scale. With no bright pixel, count is 0 and the rest are -1.
+# it. Prints "width height count cx cy left top right bottom digest" for the pixels whose grey
+# level is at least a tenth of full scale; with no bright pixel, count is 0 and the next six are
+# -1. The digest (CRC-32 of every pixel, in hex) tells two pictures apart: the particles move in
+# every frame, so a picture with another digest is a frame drawn since.
 import sys
+import zlib
 
 THRESHOLD = 26  # of 255: a tenth; the background is cleared to pure black
 
@@ -42,8 +45,9 @@ def main():
     rows = [bright[y * width:(y + 1) * width].count(1) for y in range(height)]
     cols = [bright[x::width].count(1) for x in range(width)]
     count = sum(rows)
+    digest = "%08x" % zlib.crc32(data)
     if count == 0:
-        print(width, height, 0, -1, -1, -1, -1, -1, -1)
+        print(width, height, 0, -1, -1, -1, -1, -1, -1, digest)
         return
     cx = sum(x * c for x, c in enumerate(cols)) / count
     cy = sum(y * c for y, c in enumerate(rows)) / count
@@ -51,7 +55,7 @@ def main():
     right = max(x for x, c in enumerate(cols) if c)
     top = next(y for y, c in enumerate(rows) if c)
     bottom = max(y for y, c in enumerate(rows) if c)
-    print(width, height, count, "%.1f" % cx, "%.1f" % cy, left, top, right, bottom)
+    print(width, height, count, "%.1f" % cx, "%.1f" % cy, left, top, right, bottom, digest)
 
 
 main()

@@ -20,7 +20,7 @@ xdotool key s
 
 title=$(xdotool getwindowname "$win")
 [ "$title" = Orvanel ] || fail "the window is titled \"$title\", not \"Orvanel\""
-poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 note "geometry (width height x y): $(geometry)"
 
 # A desktop matches the window to its entry by the class in WM_CLASS ("instance", "class").

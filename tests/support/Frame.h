@@ -1,15 +1,12 @@
-// One frame of the real scene as the program's frame loop runs it once its clock has decided
-// the number of ticks: the ticks, one draw, one swap. Used by the GL tests and the benchmarks.
+// One frame of the real program once its clock has decided the number of ticks: the ticks, then
+// the draw and the swap through Application::present, the step that ends every frame of the
+// program. Used by the GL tests and the benchmarks; orvanel_snapshot runs its frames the same way.
 #pragma once
 
-#include <GL/glew.h>  // before GLFW, which would bring in the system gl.h
-#include <GLFW/glfw3.h>
+#include "app/Application.h"
 
-#include "render/Scene.h"
-
-inline void runFrame(Scene& scene, GLFWwindow* window, int ticks = 1) {
+inline void runFrame(Application& app, int ticks = 1) {
     for (int t = 0; t < ticks; ++t)
-        scene.update();
-    scene.render();
-    glfwSwapBuffers(window);  // as the loop does: the driver works the frame off
+        app.scene.update();
+    app.present();  // as the loop does: the swap makes the driver work the frame off
 }

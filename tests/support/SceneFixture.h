@@ -2,16 +2,19 @@
 // and released after it.
 #pragma once
 
+#include "app/Application.h"
 #include "render/Scene.h"
 #include "tests/support/Frame.h"
 #include "tests/support/GLContext.h"
 
 class SceneFixture : public GLTest {
   protected:
-    Scene scene;
+    Application app{};  // on the shared window, so frames end as the program's do
+    Scene& scene = app.scene;
 
     void SetUp() override {
         GLTest::SetUp();
+        app.window = glcontext::window();
         scene.init(800, 600);
         ASSERT_NE(nullptr, scene.particles) << "the shipped scene did not build";
     }
@@ -25,7 +28,7 @@ class SceneFixture : public GLTest {
     // `count` frames of `ticks` ticks each, as the frame loop runs them.
     void frames(int count, int ticks = 1) {
         for (int f = 0; f < count; ++f)
-            runFrame(scene, glcontext::window(), ticks);
+            runFrame(app, ticks);
     }
 
     // For tests of the captured state only: one pixel keeps the sprites from costing time.

@@ -46,7 +46,7 @@ PY
 }
 
 start_session "$1"
-poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 read -r _ _ x0 y0 <<<"$(geometry)"
 note "windowed: 800x600 at ($x0,$y0)"
 frame_fountain >/dev/null
@@ -57,13 +57,13 @@ reference=$(offsets "$m")
 note "800x600 after six K: $m; offsets (x y in heights) $reference"
 
 type_keys F12
-poll 10 "F12 to make the window full screen, 1920x1080 at (0,0)" is_fullscreen 1
-poll 10 "the full screen window to be 1920x1080 at (0,0)" has_geometry "1920 1080 0 0"
+poll 30 "F12 to make the window full screen, 1920x1080 at (0,0)" is_fullscreen 1
+poll 30 "the full screen window to be 1920x1080 at (0,0)" has_geometry "1920 1080 0 0"
 in_proportion full 1920 1080
 
 type_keys F12
-poll 10 "F12 again to leave full screen" is_fullscreen 0
-poll 10 "F12 again to bring back 800x600" has_geometry "800 600 * *"
+poll 30 "F12 again to leave full screen" is_fullscreen 0
+poll 30 "F12 again to bring back 800x600" has_geometry "800 600 * *"
 note "after F12 again: $(geometry) (placed by sway; it was at ($x0,$y0))"
 in_proportion windowed 800 600
 
@@ -71,17 +71,17 @@ in_proportion windowed 800 600
 for size in "1200 450" "500 700"; do
     read -r w h <<<"$size"
     swaymsg "[con_id=$win] resize set width $w px height $h px" >/dev/null
-    poll 10 "sway to make the window ${w}x$h" has_geometry "$w $h * *"
+    poll 30 "sway to make the window ${w}x$h" has_geometry "$w $h * *"
     in_proportion "resized-${w}x$h" "$w" "$h"
 done
 
 # HiDPI: the output scaled by 2 is 960x540 in logical pixels; a 640x400 window there has a
 # framebuffer of 1280x800, which grim captures pixel for pixel.
 swaymsg "[con_id=$win] resize set width 640 px height 400 px" >/dev/null
-poll 10 "sway to make the window 640x400" has_geometry "640 400 * *"
+poll 30 "sway to make the window 640x400" has_geometry "640 400 * *"
 swaymsg output HEADLESS-1 scale 2 >/dev/null
 swaymsg "[con_id=$win] move position center" >/dev/null  # back inside the smaller output
-poll 10 "the window to be 640x400 inside the scaled output" has_geometry "640 400 160 70"
+poll 30 "the window to be 640x400 inside the scaled output" has_geometry "640 400 160 70"
 in_proportion scaled-640x400 1280 800
 shot scaled-sharpness >/dev/null
 share=$(blocky scaled-sharpness)
@@ -89,12 +89,12 @@ note "share of uniform 2x2 blocks in the scaled picture: $share"
 check "$share < 0.5" "the picture is made of 2x2 blocks: the framebuffer is not twice the window"
 
 type_keys F12
-poll 10 "F12 to make the window full screen on the scaled output" is_fullscreen 1
-poll 10 "the full screen window to be 960x540 at (0,0)" has_geometry "960 540 0 0"
+poll 30 "F12 to make the window full screen on the scaled output" is_fullscreen 1
+poll 30 "the full screen window to be 960x540 at (0,0)" has_geometry "960 540 0 0"
 in_proportion scaled-full 1920 1080
 type_keys F12
-poll 10 "F12 again to leave full screen on the scaled output" is_fullscreen 0
-poll 10 "F12 again to bring back 640x400" has_geometry "640 400 * *"
+poll 30 "F12 again to leave full screen on the scaled output" is_fullscreen 0
+poll 30 "F12 again to bring back 640x400" has_geometry "640 400 * *"
 in_proportion scaled-windowed 1280 800
 no_stderr  # nothing so far, the full screen switches and scale changes included
 note "PASS"

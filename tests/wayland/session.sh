@@ -51,6 +51,12 @@ print(glfw.glfwGetVersionString().decode())' "$library")
     for tool in sway swaymsg grim setpriv; do
         command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
     done
+    case ":${ASAN_OPTIONS:-}:" in
+    *:detect_leaks=0:*)
+        echo "$E2E_NAME: not applicable: the leak check on Wayland: GLFW 3.4's window and its" \
+            "libdecor plugin keep memory until exit; the same code of ours is leak-checked on X11"
+        ;;
+    esac
 }
 
 # The compositor. Floating windows as on a desktop (sway would otherwise tile the window to the
@@ -73,11 +79,11 @@ start_sway() {
     XDG_RUNTIME_DIR=$(mktemp -d "$E2E_WORK/runtime.XXXXXX")
     write_config "$XDG_RUNTIME_DIR/sway.conf"
     run_sway
-    poll 10 "sway to open its Wayland socket" has_sway_socket
+    poll 30 "sway to open its Wayland socket" has_sway_socket
     WAYLAND_DISPLAY=$(basename "$(sway_socket)")
     SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
     export XDG_RUNTIME_DIR WAYLAND_DISPLAY SWAYSOCK
-    poll 10 "sway to answer on its socket" swaymsg_quiet -t get_version
+    poll 30 "sway to answer on its socket" swaymsg_quiet -t get_version
 }
 
 # run_sway [PREFIX...]: starts sway, in front of it PREFIX (a change of user).
@@ -139,6 +145,19 @@ type_keys() {
     [ "$answer" = typed ] || fail "keys.py did not type $*: $(head -c 300 "$E2E_WORK/keys.err")"
 }
 
+# Replaces lib.sh's: the keys go through keys.py.
+press() {
+    type_keys "$@"
+}
+
+# Replaces lib.sh's: on Wayland GLFW repeats a held key itself, timed from the compositor's delay
+# (600 ms) and rate (25 a second), and counts the repeats that fell due at each poll of its
+# events, so a slow frame delays them but loses none. Nothing outside orvanel sees them: the key
+# is held for 2 s, room for 35 repeats where the test needs three, and no count is printed.
+hold_key() {
+    type_keys "$1:2"
+}
+
 # The whole start: compositor, keyboard, orvanel, its window.
 start_session() {
     start_sway
@@ -154,10 +173,15 @@ start_session() {
 # taken it far past), which lifts the fountain towards the horizon, and stops again once the
 # fountain is clear of the picture's lower quarter.
 frame_fountain() {
-    local m
+    local m n=0
     type_keys s
-    sleep 1  # S acts in the next frame: several frames, even in the sanitizer build
+    # The second new frame shows S acted (see fresh in lib.sh). A dark picture cannot change from
+    # frame to frame, but it says enough: the camera has come too close or gone past.
     m=$(shot frame-stopped)
+    while [ "$n" -lt 2 ] && meets "$m" "count > 0"; do
+        n=$((n + 1))
+        m=$(drawn_after "$m" "frame-stopped-$n")
+    done
     if ! meets "$m" "count > 0 && bottom < height * 0.75"; then
         note "stopped too close to the fountain ($m): drifting back" >&2
         type_keys minus minus minus

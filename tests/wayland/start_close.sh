@@ -22,7 +22,7 @@ started=$(date +%s%N)
 start_sway
 start_keyboard
 start_app "$1"
-poll 20 "a window of orvanel in sway's tree (on Wayland)" window_shown
+poll 60 "a window of orvanel in sway's tree (on Wayland)" window_shown
 note "window shown after $((($(date +%s%N) - started) / 1000000)) ms from starting sway"
 
 read -r _ width height x y fullscreen app_id title <<<"$(window_line)"
@@ -31,7 +31,7 @@ note "title \"$title\", app_id $app_id, ${width}x$height at ($x,$y), fullscreen 
 # A desktop ties a Wayland window to the entry whose file name is its app id.
 [ "$app_id" = org.orvanel.Orvanel ] || fail "the window's app id is $app_id, not org.orvanel.Orvanel"
 [ "$fullscreen" = 0 ] || fail "the window starts in full screen"
-poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 
 # The camera looks along -z and stands still: the fountain is on the vertical centre line,
 # below the centre, and small. Garbage (an unset framebuffer, a stretched or broken draw) would

@@ -189,7 +189,7 @@ run_program() {
     chmod +x "$work/launch.sh"
     start_app "$work/launch.sh"
     find_window
-    poll 10 "the window to be 800x600" has_geometry "800 600 * *"
+    poll 30 "the window to be 800x600" has_geometry "800 600 * *"
     [ "$(xdotool getwindowname "$win")" = Orvanel ] || fail "the window is not titled Orvanel"
     xdotool windowfocus --sync "$win"
     xdotool key s
