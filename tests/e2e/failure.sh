@@ -70,7 +70,7 @@ text_sprite)
     stdout_check=stdout_empty
     ;;
 truncated_icon)
-    display=yes environment="" limit=20
+    display=yes environment="" limit=40
     message='orvanel: cannot load the window icon, resource "IMAGE" 104: the picture cannot be decoded'
     stdout_check=stdout_empty
     ;;

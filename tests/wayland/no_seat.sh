@@ -22,7 +22,7 @@ weston_up() {
 poll 20 "weston to open its Wayland socket" weston_up
 
 # Loading alone takes a few seconds in the sanitizer run on a busy machine.
-limit=20
+limit=30
 started=$(date +%s%N)
 status=0
 timeout -k 5 $((limit + 10)) "$1" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" || status=$?
