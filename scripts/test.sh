@@ -36,8 +36,10 @@ say_left_out() {
 }
 
 bash scripts/build.sh build
-xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure
+status=0
+xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure || status=$?
 gather_not_applicable build
+[ "$status" -eq 0 ] || exit "$status"
 
 # The sanitizer run. Mesa's software driver is kept loaded for the whole run so LeakSanitizer
 # can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the
@@ -64,5 +66,6 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
-    -E Windows
+    -E Windows || status=$?
 gather_not_applicable build-sanitize
+exit "$status"

@@ -17,7 +17,7 @@ start_and_stop_drift "$1"
 poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 read -r _ _ x0 y0 <<<"$(geometry)"
 note "windowed: 800x600 at ($x0,$y0)"
-settled base >/dev/null
+frame_fountain >/dev/null
 
 xdotool key k k k k k k
 m=$(settled turned "cx > width / 2 + 60")

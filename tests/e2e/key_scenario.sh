@@ -2,7 +2,7 @@
 # keys.sh here and in ../wayland after their own library, which give `press KEY...` and
 # `hold_key KEY PRESSES` for their session. S stops the drift, K and L turn the view so the
 # fountain slides right and left, Up and Down tilt it so the fountain slides up and down, and a
-# held key acts again on every repeat.
+# held Right acts again on every repeat, rolling the picture round its centre.
 #
 # The fountain is a small bright patch; measure.py gives its centre (cx, cy) and bounding box in
 # the window's picture. One degree of turn moves it about 19 pixels in an 800x600 window. Its
@@ -19,7 +19,7 @@ delta() {
 # key_scenario "START": runs the whole scenario from START, the settled picture of an 800x600
 # window whose camera stands still looking at the fountain.
 key_scenario() {
-    local start=$1 moving first second cx0 turned back cy0 up1 step down5 received held steps
+    local start=$1 moving first second cx0 turned back cy0 up1 step down5 steps received rolled turn
 
     # --- S stops the drift. First the drift is made visible ('-' drifts backwards, away from
     # the fountain, so it rises towards the horizon), then S, then two pictures 1.5 s apart.
@@ -68,20 +68,21 @@ key_scenario() {
     note "five Down: $down5 (down by $steps steps)"
     check "$steps > 4 && $steps < 6.5" "five Down moved the fountain down by $steps steps, not 5"
 
-    # Held: the press, then a repeat after the delay, and more at the repeat rate. Four presses
-    # in all can only come from repeats; each must act once. A degree moves the fountain a little
-    # further the further it is from the centre, and the one step measured above carries a few
-    # pixels of the fountain's own jitter: a quarter either way, where a repeat that did nothing or
-    # acted twice would be off by half or more.
-    received=$(hold_key Up 4)
-    held=$(settled held-up "cy < $(field "$down5" cy) - 2 * $step")
-    steps=$(calc "($(field "$down5" cy) - $(field "$held" cy)) / $step")
+    # --- Held, a key acts again on every repeat. Right rolls the camera to its right, so the
+    # picture turns counter-clockwise about its centre by a degree a press: the fountain, below
+    # the centre, swings round it to the right, and stays in the picture however many repeats
+    # arrive. Twenty presses can only come from repeats; each must act once. The fountain's centre
+    # jitters by a few pixels, a degree or so at its distance from the picture's centre.
+    received=$(hold_key Right 20)
+    rolled=$(settled rolled "(cx - $(field "$down5" cx))^2 + (cy - $(field "$down5" cy))^2 > 400")
+    turn=$(calc "$(angle "$rolled") - $(angle "$down5")")
     if [ -n "$received" ]; then
-        note "Up held for $received presses: $held (up by $steps steps)"
-        check "$received >= 4 && $steps > $received * 0.75 && $steps < $received * 1.25" \
-            "holding Up for $received presses moved the fountain up by $steps steps"
+        note "Right held for $received presses: $rolled (turned $turn degrees)"
+        check "$received >= 20 && ($turn - $received)^2 <= (2 + $received / 20)^2" \
+            "holding Right for $received presses turned the picture by $turn degrees"
     else
-        note "Up held: $held (up by $steps steps)"
-        check "$steps >= 3" "holding Up moved the fountain up by $steps steps: the repeats did nothing"
+        note "Right held: $rolled (turned $turn degrees)"
+        check "$turn >= 3 && $turn < 180" \
+            "holding Right turned the picture by $turn degrees: the repeats did nothing"
     fi
 }

@@ -9,7 +9,7 @@ source "$E2E_DIR/key_scenario.sh"
 
 start_and_stop_drift "$1"
 poll 30 "the window to be 800x600" has_geometry "800 600 * *"
-start=$(settled start)
+start=$(frame_fountain)
 note "after S at start: $start"
 key_scenario "$start"
 

@@ -133,9 +133,9 @@ window_shown() {
     [ -n "$win" ]
 }
 
-# The whole start: display, window manager, orvanel, its window focused. S goes out at once:
-# the camera drifts 6 units a second from the first tick and passes over the fountain within
-# about two seconds; a key sent now is read by the first frame, before any tick has run.
+# The whole start: display, window manager, orvanel, its window focused. S goes out at once: the
+# camera drifts 6 units a second from the first tick, and a key sent now is usually read by the
+# first frame, before any tick has run (frame_fountain copes when it is not).
 start_and_stop_drift() {
     start_display
     start_wm
@@ -264,30 +264,33 @@ press() {
 
 # hold_key KEY PRESSES: holds KEY down until orvanel's window has received PRESSES presses of it
 # (the press, then the X server's repeats after its delay), lets go, and prints how many it
-# received in all once orvanel has drawn since. xev counts them on the window: a busy server
-# sends its repeats late, so the count, not a time, decides how long the key is held. Fails
-# after 30 s. The Wayland scripts replace it.
+# received in all. xev counts them on the window: a busy server sends its repeats late, so the
+# count, not a time, decides how long the key is held, and a busy script lets go late, so the
+# count goes on until a Shift tapped after the release has arrived behind the last repeat.
+# Fails after 30 s. The Wayland scripts replace it.
 hold_key() {
     local key=$1 want=$2 log="$E2E_WORK/xev-$1.log" xev_pid received
     xev -id "$win" -event keyboard >"$log" 2>&1 &
     xev_pid=$!
     # xev listens once it has selected the window's events: a Shift reaching it shows that
     # (Shift alone is no command of orvanel's).
-    poll 30 "xev to listen on the window" xev_heard "$log" Shift_L
+    poll 30 "xev to listen on the window" tapped_and_heard "$log" 1
     xdotool keydown "$key"
     poll 30 "$want presses of $key to reach the window" presses_at_least "$log" "$key" "$want"
     xdotool keyup "$key"
-    fresh "held-$key" >/dev/null  # the release and any last repeat have arrived
+    poll 30 "the key's release to reach the window" tapped_and_heard "$log" 2
     received=$(presses "$log" "$key")
     kill "$xev_pid" 2>/dev/null || true
     wait "$xev_pid" 2>/dev/null || true
     echo "$received"
 }
 
-xev_heard() {
-    xdotool key "$2"
-    sleep 0.1
-    [ "$(presses "$1" "$2")" -gt 0 ]
+# tapped_and_heard LOG N: taps Shift unless xev's LOG already has N presses of it.
+tapped_and_heard() {
+    presses_at_least "$1" Shift_L "$2" && return
+    xdotool key Shift_L
+    sleep 0.2  # the next look at the log; xev writes each event as it comes
+    presses_at_least "$1" Shift_L "$2"
 }
 
 # presses LOG KEY: the KeyPress events of KEY in xev's LOG.
@@ -299,6 +302,31 @@ presses_at_least() {
     [ "$(presses "$1" "$2")" -ge "$3" ]
 }
 
+# frame_fountain: stops the camera (S) and prints the settled picture, the fountain in view. The
+# first frame's ticks simulate the whole start-up time, and a key may arrive only after a few
+# frames: on a busy machine the camera, drifting 6 units a second, may by then have come so close
+# that the fountain reaches the bottom edge, or passed it. It then drifts back ('-' three times:
+# 18 units a second, as a slow start may have taken it far past), which lifts the fountain
+# towards the horizon, and stops again once the fountain is clear of the picture's lower quarter.
+frame_fountain() {
+    local m n=0
+    press s
+    # The second new frame shows S acted (see fresh). A dark picture cannot change from frame to
+    # frame, but it says enough: the camera has come too close or gone past.
+    m=$(shot frame-stopped)
+    while [ "$n" -lt 2 ] && meets "$m" "count > 0"; do
+        n=$((n + 1))
+        m=$(drawn_after "$m" "frame-stopped-$n")
+    done
+    if ! meets "$m" "count > 0 && bottom < height * 0.75"; then
+        note "stopped too close to the fountain ($m): drifting back" >&2
+        press minus minus minus
+        shot_until frame-back "count > 0 && bottom < height * 0.7" >/dev/null
+        press s
+    fi
+    settled frame "bottom < height * 0.8"
+}
+
 # meets "MEASUREMENT" CONDITION: CONDITION is an awk expression over the measurement's fields
 # width, height, count, cx, cy, left, top, right and bottom.
 meets() {
@@ -306,6 +334,13 @@ meets() {
         width = f[1]; height = f[2]; count = f[3]; cx = f[4]; cy = f[5];
         left = f[6]; top = f[7]; right = f[8]; bottom = f[9];
         exit !('"$2"') }'
+}
+
+# angle "MEASUREMENT": where the fountain's centre lies around the picture's centre, in degrees:
+# 0 straight below it, 90 to its right, 180 above, -90 to its left.
+angle() {
+    awk -v m="$1" 'BEGIN { split(m, f, " ");
+        printf "%.2f\n", atan2(f[4] - (f[1] - 1) / 2, f[5] - (f[2] - 1) / 2) * 45 / atan2(1, 1) }'
 }
 
 # offsets "MEASUREMENT": the fountain's centre relative to the picture's centre, in units of the

@@ -14,7 +14,7 @@ start_app "$1"
 find_window
 note "window $win shown after $((($(date +%s%N) - started) / 1000000)) ms"
 # The camera drifts 6 units a second from the first tick and passes over the fountain within
-# about two seconds; S, read by the first frame, holds it where it starts.
+# about five seconds; S, sent at once, usually stops it where it starts.
 xdotool windowfocus --sync "$win"
 xdotool key s
 
@@ -39,11 +39,13 @@ icon=$("$PYTHON" "$E2E_DIR/icon.py" "$E2E_WORK/icon.txt" "$E2E_WORK/icon.rgba") 
     fail "the window's icon is not resources/icon.png"
 note "window icon: $icon"
 
-# The camera stands at its start, 5 above and 30 behind the fountain, looking along -z: the
-# fountain is on the vertical centre line, below the centre. Black (nothing drawn) or garbage (an
-# unset framebuffer, a stretched or broken draw, lit pixels elsewhere) fails.
-m=$(settled start "count >= 200")
-note "picture (width height count cx cy left top right bottom): $m"
+# The camera stands 5 above the fountain and behind it, looking along -z (where S stopped it, or
+# drifted back from there when the start was slow): the fountain is on the vertical centre line,
+# below the centre. Black (nothing drawn) or garbage (an unset framebuffer, a stretched or broken
+# draw, lit pixels elsewhere) fails.
+m=$(frame_fountain)
+note "picture (width height count cx cy left top right bottom digest): $m"
+check "$(field "$m" count) >= 200" "only $(field "$m" count) bright pixels: no fountain drawn"
 check_start_picture "$m"
 
 close_started=$(date +%s%N)

@@ -25,6 +25,7 @@ KEYS = {
     "minus": (12, "minus"),
     "Up": (103, "Up"),
     "Down": (108, "Down"),
+    "Right": (106, "Right"),
     "F12": (88, "F12"),
 }
 

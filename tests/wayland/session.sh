@@ -151,9 +151,10 @@ press() {
 }
 
 # Replaces lib.sh's: on Wayland GLFW repeats a held key itself, timed from the compositor's delay
-# (600 ms) and rate (25 a second), and counts the repeats that fell due at each poll of its
-# events, so a slow frame delays them but loses none. Nothing outside orvanel sees them: the key
-# is held for 2 s, room for 35 repeats where the test needs three, and no count is printed.
+# (600 ms) and rate (25 a second), from the poll that reads the press to the poll that reads the
+# release, and it counts every repeat that fell due in between, however late it polls. Nothing
+# outside orvanel sees them, so no count is printed: the key is held for 2 s, room for about 35
+# repeats, which only a frame of more than 1.4 s could cut below the few the test needs.
 hold_key() {
     type_keys "$1:2"
 }
@@ -164,31 +165,6 @@ start_session() {
     start_keyboard
     start_app "$1"
     find_window
-}
-
-# frame_fountain: stops the camera (S) and prints the settled picture. A Wayland window is shown
-# only once it has drawn its first frame, whose ticks simulate the whole start-up time; by the
-# time S arrives the camera may have come so close that the fountain reaches the bottom edge, or
-# passed it. It then drifts back ('-' three times: 18 units a second, as a slow start may have
-# taken it far past), which lifts the fountain towards the horizon, and stops again once the
-# fountain is clear of the picture's lower quarter.
-frame_fountain() {
-    local m n=0
-    type_keys s
-    # The second new frame shows S acted (see fresh in lib.sh). A dark picture cannot change from
-    # frame to frame, but it says enough: the camera has come too close or gone past.
-    m=$(shot frame-stopped)
-    while [ "$n" -lt 2 ] && meets "$m" "count > 0"; do
-        n=$((n + 1))
-        m=$(drawn_after "$m" "frame-stopped-$n")
-    done
-    if ! meets "$m" "count > 0 && bottom < height * 0.75"; then
-        note "stopped too close to the fountain ($m): drifting back" >&2
-        type_keys minus minus minus
-        shot_until frame-back "count > 0 && bottom < height * 0.7" >/dev/null
-        type_keys s
-    fi
-    settled frame "bottom < height * 0.8"
 }
 
 # window_line: sway's view of orvanel's window, "id width height x y fullscreen app_id name"
