@@ -14,7 +14,7 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
 fi
 
 start_and_stop_drift "$1"
-settled drawing >/dev/null  # the window is up and drawing: the loop is running
+frame_fountain >/dev/null  # frames drawn after S: the loop is running
 
 kill -KILL "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
