@@ -5,21 +5,17 @@
 #include <stdexcept>
 #include <string>
 
-#include <GL/glew.h>
+#include "render/GL.h"  // before GLFW, which would bring in the system gl.h
 #include <GLFW/glfw3.h>
 
-#include "app/OpenGLSupport.h"
-#include "app/WaylandSession.h"
-#include "app/WindowIdentity.h"
+#include "app/WindowPlatform.h"
 #include "render/ShaderProgram.h"
 
 namespace {
 
-// One line naming what failed, with GLFW's own description when it has one. glfwGetError
-// needs no error callback.
+// One line naming what failed, with GLFW's own description when it has one.
 std::runtime_error glfwFailure(const char* what) {
-    const char* description = nullptr;
-    glfwGetError(&description);
+    const char* description = windowplatform::lastError();
     std::string message = std::string("orvanel: ") + what;
     if (description)
         message += std::string(": ") + description;
@@ -30,42 +26,22 @@ Application& applicationOf(GLFWwindow* window) {
     return *static_cast<Application*>(glfwGetWindowUserPointer(window));
 }
 
-void toggleFullscreen(Application& app) {
-    if (!app.isFullscreen) {
-        glfwGetWindowSize(app.window, &app.savedWidth, &app.savedHeight);
-        glfwGetWindowPos(app.window, &app.savedX, &app.savedY);
-        app.isFullscreen = true;
-        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-        if (!mode) {
-            app.isFullscreen = false;  // no monitor to fill: the window stays as it is
-            return;
-        }
-        glfwSetWindowMonitor(app.window, monitor, 0, 0, mode->width, mode->height,
-                             mode->refreshRate);
-    } else {
-        app.isFullscreen = false;
-        glfwSetWindowMonitor(app.window, nullptr, app.savedX, app.savedY, app.savedWidth,
-                             app.savedHeight, 0);
-    }
-}
-
 }  // namespace
 
 void Application::run() {
     start();
     while (!glfwWindowShouldClose(window))
         frame();
-    // GLFW turns a compositor that went away into a close request; read before shutdown
-    // disconnects.
-    const std::string lost = WaylandSession::lostConnection();
+    // A display that went away can end the loop as a close request would; asked before
+    // shutdown disconnects.
+    const std::string lost = windowplatform::lostDisplay();
     shutdown();
     if (!lost.empty())
-        throw std::runtime_error("orvanel: lost the connection to the Wayland compositor: " + lost);
+        throw std::runtime_error("orvanel: " + lost);
 }
 
 void Application::start() {
-    WaylandSession::checkSeat();  // before GLFW connects, which would crash without a seat
+    windowplatform::checkWindowSystem();  // before GLFW connects, which may crash on what it finds
     if (!glfwInit())
         throw glfwFailure("cannot initialise GLFW");
     openWindow();
@@ -81,7 +57,8 @@ void Application::openWindow() {
     savedWidth = 800;
     savedHeight = 600;
     isFullscreen = false;
-    WindowIdentity::hint();
+    windowplatform::hintContext();
+    windowplatform::hintIdentity();
     window = glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr);
     if (!window) {
         const std::runtime_error failure = glfwFailure("cannot open a window");
@@ -99,7 +76,7 @@ void Application::openWindow() {
 
 void Application::showIcon() {
     try {
-        WindowIdentity::showIcon(window);
+        windowplatform::showIcon(window);
     } catch (const std::runtime_error&) {
         shutdown();  // a broken icon picture: close the window before the message
         throw;
@@ -107,9 +84,7 @@ void Application::showIcon() {
 }
 
 void Application::loadOpenGL() {
-    OpenGLSupport support;
-    support.inspect(glewInit());
-    const std::string shortfall = support.shortfall();
+    const std::string shortfall = windowplatform::loadOpenGL();
     if (!shortfall.empty()) {
         shutdown();
         throw std::runtime_error("orvanel: " + shortfall);
@@ -186,7 +161,7 @@ void onKey(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods
     if (action != GLFW_PRESS && action != GLFW_REPEAT)
         return;  // a release does nothing
     if (key == GLFW_KEY_F12) {
-        toggleFullscreen(app);
+        windowplatform::toggleFullscreen(app);
         return;
     }
     app.scene.handleKey(key);

@@ -22,7 +22,8 @@ class Application {
     void run();
 
     // The pieces of run(), public so that the tests, the benchmarks and orvanel_snapshot drive
-    // the program through the very steps it runs rather than through copies of them.
+    // the program through the very steps it runs rather than through copies of them, and so
+    // that the browser build calls start() once and frame() from the browser's animation frames.
 
     // Everything before the first frame: GLFW, the window, the OpenGL check, the clock, the
     // scene. Throws a one-line std::runtime_error, with the window already closed, on failure.

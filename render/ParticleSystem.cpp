@@ -6,12 +6,12 @@
 #include <cmath>
 #include <memory>
 
-#include <FreeImage.h>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "render/EmbeddedPicture.h"
+#include "render/GLPlatform.h"
 #include "render/PortableRandom.h"
 #include "render/ShaderProgram.h"
+#include "render/SpritePicture.h"
 
 namespace {
 
@@ -41,10 +41,7 @@ void attribute(GLuint location, GLuint buffer, GLint components) {
 
 constexpr unsigned short kSpriteResource = 103;
 
-void selectPass(GLuint program, const char* subroutine) {
-    const GLuint index = glGetSubroutineIndex(program, GL_VERTEX_SHADER, subroutine);
-    glUniformSubroutinesuiv(GL_VERTEX_SHADER, 1, &index);
-}
+using glplatform::Pass;
 
 }  // namespace
 
@@ -141,7 +138,7 @@ glm::vec3 ParticleSystem::initialVelocity(int r1, int r2, int r3) {
 // The caller has made `program` current: subroutine choices and uniforms go to it.
 void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, glm::mat4 view) {
     glDisable(GL_DEPTH_TEST);
-    glEnable(GL_POINT_SPRITE);
+    glplatform::enablePointSprites();
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -158,7 +155,7 @@ void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, 
     glUniform1f(glGetUniformLocation(program.id, "H"), kStep);
 
     // Update pass: read half 1 - drawIndex, capture the next state into half drawIndex.
-    selectPass(program.id, "update");
+    glplatform::selectPass(program.id, Pass::update);
     glEnable(GL_RASTERIZER_DISCARD);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[drawIndex]);
     glBeginTransformFeedback(GL_POINTS);
@@ -167,14 +164,14 @@ void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, 
     glEndTransformFeedback();
     glDisable(GL_RASTERIZER_DISCARD);
 
-    // Render pass: draw the half just written; the feedback object knows how many points it got.
-    selectPass(program.id, "render");
+    // Render pass: draw the half just written, all particleCount points of it.
+    glplatform::selectPass(program.id, Pass::render);
     glBindVertexArray(vertexArrays[drawIndex]);
-    glDrawTransformFeedback(GL_POINTS, feedbacks[drawIndex]);
+    glplatform::drawCaptured(feedbacks[drawIndex], particleCount);
 
     drawIndex = 1 - drawIndex;
 
-    glDisable(GL_POINT_SPRITE);
+    glplatform::disablePointSprites();
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -182,22 +179,16 @@ void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, 
 // the next update pass reads need rewriting: that pass overwrites the other half whole. With
 // these magnitudes the float subtractions are exact, so every age is kept bit for bit.
 void ParticleSystem::rebaseClock() {
-    glBindBuffer(GL_ARRAY_BUFFER, startTimeBuffers[1 - drawIndex]);
-    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, particleCount * sizeof(float),
-                                    GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
-    if (!mapped)
+    if (!glplatform::subtractFromEach(startTimeBuffers[1 - drawIndex], particleCount,
+                                      kClockRebasePeriod))
         return;  // nothing moved, so the ages are still right; the next tick tries again
-    float* startTimes = static_cast<float*>(mapped);
-    for (GLint i = 0; i < particleCount; ++i)
-        startTimes[i] = startTimes[i] - kClockRebasePeriod;
-    glUnmapBuffer(GL_ARRAY_BUFFER);
     time = time - kClockRebasePeriod;
 }
 
-// Decodes the embedded PNG into the sprite texture. A picture that cannot be found or decoded
+// Uploads the embedded PNG into the sprite texture. A picture that cannot be found or decoded
 // ends the run with a message: uploading from a missing bitmap would crash or show nothing.
 void ParticleSystem::loadSpriteTexture() {
-    const EmbeddedPicture picture(kSpriteResource, "sprite picture");
+    const SpritePicture picture(kSpriteResource);
 
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -205,13 +196,9 @@ void ParticleSystem::loadSpriteTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    // FreeImage stores the bottom row first, which is what GL takes as t = 0: no flip. Its
-    // 32-bit pixels lie in memory as blue, green, red, alpha on little-endian machines, which
-    // GL_BGRA reads back into red, green, blue, alpha. Rows of 4 * width bytes need no unpack
-    // alignment change.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width(), picture.height(), 0,
-                 FI_RGBA_RED == 2 ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, picture.bits());
-}
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, picture.format,
+                 GL_UNSIGNED_BYTE, picture.pixels);
+}  // the decoded picture is released here, after the upload
 
 ParticleSystem::~ParticleSystem() {
     glDeleteBuffers(2, positionBuffers);

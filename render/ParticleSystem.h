@@ -3,8 +3,9 @@
 // The scene creates it once the program has linked, ticks its clock and calls render per frame.
 #pragma once
 
-#include <GL/glew.h>
 #include <glm/glm.hpp>
+
+#include "render/GL.h"
 
 class ShaderProgram;
 

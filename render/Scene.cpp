@@ -4,10 +4,11 @@
 
 #include <cmath>
 
-#include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "camera/FlyCamera.h"
+#include "render/GL.h"
+#include "render/GLPlatform.h"
 #include "render/ParticleSystem.h"
 #include "render/ShaderProgram.h"
 
@@ -30,10 +31,10 @@ void setFixedState() {
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glFrontFace(GL_CCW);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glplatform::fillPolygons();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_POINT_SPRITE);  // 0x8861, accepted by a compatibility context
-    glPointSize(kPointSize);
+    glplatform::enablePointSprites();
+    glplatform::setPointSize(kPointSize);  // the ES vertex shader writes the same 30
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 

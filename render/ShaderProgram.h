@@ -2,7 +2,7 @@
 // embedded sources. The scene creates it, sets its feedback varyings, links it and deletes it.
 #pragma once
 
-#include <GL/glew.h>
+#include "render/GL.h"
 
 // Marks an empty shader slot and a failed compile. Not 0: a slot is empty only when it holds
 // exactly this value, so a shader object that happens to be named 65535 counts as empty too.

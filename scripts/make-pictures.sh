@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the fountain from the real Scene under Xvfb, one tick per frame
 # as a 60 Hz display would show it: docs/fountain.png, a still of the whole 800 x 600 window, and
-# docs/fountain.gif, a seamless loop. Builds orvanel_snapshot into build-perf/.
+# docs/fountain.gif, a seamless loop. Builds orvanel_snapshot into build-perf/. Then the browser
+# build's page in headless Chromium, docs/web.png (tests/web/picture.py), built into build-web/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -38,3 +39,9 @@ convert -delay 5 -loop 0 "$frames"/frame-0*.png -crop 400x360+200+110 +repage \
 
 echo "make-pictures: wrote docs/fountain.png ($(du -k docs/fountain.png | cut -f1) KB)" \
      "and docs/fountain.gif ($(du -k docs/fountain.gif | cut -f1) KB)"
+
+echo "make-pictures: the page in headless Chromium"
+bash scripts/web.sh --build-only >/dev/null
+"$(command -v /usr/bin/python3 || command -v python3)" tests/web/picture.py build-web/site docs/web.png \
+    || { echo "make-pictures: the picture of the page failed" >&2; exit 1; }
+echo "make-pictures: wrote docs/web.png ($(du -k docs/web.png | cut -f1) KB)"

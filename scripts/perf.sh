@@ -2,8 +2,10 @@
 # Measures Orvanel's performance under Xvfb and writes docs/performance.md: frame times of the
 # demo against the bare mechanism and the floor, scaling with the particle count, start-up time,
 # the instructions our own code executes per frame (callgrind), and the no-allocation test, with
-# the scaling drawn as docs/scaling.png.
-# Builds into build-perf/. Takes a few minutes; run it on an otherwise idle machine if you can.
+# the scaling drawn as docs/scaling.png; then the browser build in headless Chromium against a
+# bare WebGL2 mechanism, its first frame and its size.
+# Builds into build-perf/ and build-web/. Takes a few minutes; run it on an otherwise idle
+# machine if you can.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -74,6 +76,11 @@ else
     allocation_met="**missed**"
 fi
 
+echo "perf: the browser build in headless Chromium (about two minutes)"
+bash scripts/web.sh --build-only >/dev/null
+"$(command -v /usr/bin/python3 || command -v python3)" bench/web/measure.py build-web/site \
+    "$out/web.txt" 5 >"$out/web.md" || { echo "perf: the web measurement failed" >&2; exit 1; }
+
 value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 le() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 verdict() { if le "$1" "$2"; then echo met; else echo "**missed**"; fi; }
@@ -96,6 +103,14 @@ instr_gap="$(awk -v a="$ours_small" -v b="$ours_large" 'BEGIN { d = a - b; print
 dm_met="$(verdict "$dm_cpu" 1.05)"
 su_met="$(verdict "$su_wall" 1.2)"
 instr_met="$(verdict "$instr_gap" 5)"
+web_ratio="$(value web_cost_ratio "$out/web.txt")"
+web_bytes="$(value web_site_bytes "$out/web.txt")"
+web_first="$(value web_first_frame_ms "$out/web.txt")"
+web_first_max="$(value web_first_frame_max_ms "$out/web.txt")"
+web_ratio_met="$(verdict "$web_ratio" 1.05)"
+web_bytes_met="$(verdict "$web_bytes" 500000)"
+web_first_met="$(verdict "$web_first_max" 2000)"
+native_fps="$(awk -v ms="$(value demo_wall_ms "$out/frames.txt")" 'BEGIN { printf "%.1f", 1000 / ms }')"
 
 {
 cat <<HEAD
@@ -118,6 +133,9 @@ Written by \`bash scripts/perf.sh\`; do not edit by hand.
 | Start-up within 1.2 × its floor | wall $su_wall, CPU $su_cpu (medians of same-run ratios) | $su_met |
 | Our per-frame instructions the same at 1,000 and 64,000 particles | $ours_small and $ours_large | $instr_met |
 | No allocation in the frame loop | $allocation | $allocation_met |
+| The browser page within 5 % of the bare WebGL2 mechanism per frame | $(printf '%.3f' "$web_ratio") (median of same-round ratios) | $web_ratio_met |
+| The whole site at most 500 kB uncompressed | $web_bytes bytes | $web_bytes_met |
+| The fountain on screen within 2 s of the page load | first frame after $(printf '%.0f' "$web_first") ms (median), $(printf '%.0f' "$web_first_max") ms at most | $web_first_met |
 
 The D/M goal is judged on process CPU time, which stays within a few percent when other work
 shares the machine; wall times are shown beside it and swing far more. The start-up goal is
@@ -206,6 +224,31 @@ $(awk -F'\t' 'NR == FNR { large[$2] = $1; next } { printf "| `%s` | %s | %s |\n"
 For scale, everything collected inside the two functions, the driver included: $(cat "$out/inclusive.1000") instructions
 per frame at 1,000 particles, $(cat "$out/inclusive.64000") at 64,000.
 COST
+
+cat <<WEB
+
+## In the browser
+
+The browser build (\`bash scripts/web.sh --build-only\`, emscripten $(emcc --version | sed -n '1s/.*) \([0-9.]*\).*/\1/p'), \`MinSizeRel\`)
+in Debian's headless Chromium $(chromium --version 2>/dev/null | awk '{ print \$2 }'), WebGL2 from SwiftShader through ANGLE on the CPU, measured
+by \`bench/web/measure.py\` with the browser tests' driver. Each block loads the page into an
+800 × 600 canvas, lets 20 frames pass and counts the frames the page runs in the next 4 s (the
+page's own counter, one per animation frame). The site's camera gets S right after the first
+frame, as the desktop benchmark holds its camera; it then stands a few units nearer than where it
+starts, which draws the same pixels' worth, since a sprite is 30 pixels wide at any distance.
+The bare mechanism (\`bench/web/mechanism.html\`) is plain WebGL2 without wasm: the same 4000
+particles from the same generator, updated through transform feedback and drawn as blended
+30-pixel textured sprites by two minimal programs, its clock in ticks of wall time like the
+program's, so the same particles are in flight.
+
+$(cat "$out/web.md")
+
+For comparison, the native program's Scene under Xvfb (D above, the same 800 × 600 and 4000
+sprites, Mesa's llvmpipe): $native_fps frames per second. The first frame counts from the
+navigation's start (\`performance.now()\`) to the end of the page's first frame, which already
+shows the particles that have left the origin by then; the browser tests check on a screenshot
+that the fountain is there.
+WEB
 
 cat <<ALLOC
 

@@ -5,6 +5,7 @@
 #   setup.sh          everything the test command needs: build, run, the test tools
 #   setup.sh --run    only what run.sh needs: build and run the program, Xvfb for the headless run
 #   setup.sh --package  what package.sh needs: build the program, make and check its package
+#   setup.sh --web    what web.sh needs: build the browser build and serve it
 #
 # run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
@@ -42,9 +43,21 @@ package_packages=(
     dpkg-dev file lintian
 )
 
+# The browser build: emscripten (with its own clang and node; GLFW is part of it), the two
+# header-only libraries it takes from Debian, and Python's web server to serve the site.
+web_packages=(
+    cmake make emscripten libglm-dev libstb-dev python3
+)
+
 # Testing and measuring, on top of the above.
 test_packages=(
+    "${web_packages[@]}"
     pkg-config libgtest-dev
+    # the ES GL tests: OpenGL ES 3.0 headers and libGLESv2, stb_image for the sprite
+    libgles-dev libstb-dev
+    # the browser tests: headless Chromium (WebGL2 through SwiftShader, no GPU) and its DevTools
+    # protocol from Python
+    chromium python3-websocket
     # the same sources are built several times a run: compile each only once
     ccache
     # driving the real window as a person would: window manager, keys, screenshots
@@ -68,9 +81,10 @@ test_packages=(
 case "${1:-}" in
 --run) packages=("${run_packages[@]}") ;;
 --package) packages=("${package_packages[@]}") ;;
+--web) packages=("${web_packages[@]}") ;;
 "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: setup.sh [--run | --package]" >&2
+    echo "usage: setup.sh [--run | --package | --web]" >&2
     exit 2
     ;;
 esac

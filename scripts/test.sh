@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite under Xvfb: once as built for
-# use, once built with AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any
-# failure.
+# use, once built with AddressSanitizer and UndefinedBehaviorSanitizer; between the two, the
+# browser build and its tests in headless Chromium. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -40,6 +40,11 @@ status=0
 xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure || status=$?
 gather_not_applicable build
 [ "$status" -eq 0 ] || exit "$status"
+
+# The browser build in headless Chromium. Nothing of it is built with the sanitizers, so it runs
+# once, here.
+bash scripts/web.sh --build-only
+"$(command -v /usr/bin/python3 || command -v python3)" tests/web/site_test.py build-web/site
 
 # The sanitizer run. Mesa's software driver is kept loaded for the whole run so LeakSanitizer
 # can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the

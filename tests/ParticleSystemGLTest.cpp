@@ -1,9 +1,16 @@
 // The particle system on a real context: the initial state read back from every buffer, the
 // layout of its vertex arrays and feedback objects, the ping-pong of the two halves, the motion
 // over hundreds of frames against a CPU reference, the sprite texture, and the picture it makes.
+// Built for desktop OpenGL and, as ParticleSystemGLTestES, for OpenGL ES 3.0 (the browser build's
+// API) on a native ES context: the same cases, the same reference, the same bounds.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
+
+#if defined(ORVANEL_GLES)
+#include <GLES3/gl31.h>  // glGetTexLevelParameteriv for the checks: Mesa's ES context is 3.2
+#endif
 
 #include "camera/FlyCamera.h"
 #include "render/ParticleSystem.h"
@@ -27,6 +34,37 @@ GLint bufferParameter(GLuint buffer, GLenum parameter) {
 }
 
 using ParticleSystemGLTest = SceneFixture;
+
+// Level 0 of the bound 2D texture, as RGBA bytes with row 0 first. ES has no glGetTexImage: there
+// the texture is read through a framebuffer.
+std::vector<unsigned char> textureTexels(GLuint texture, int width, int height) {
+    std::vector<unsigned char> texels(static_cast<std::size_t>(width) * height * 4);
+#if defined(ORVANEL_GLES)
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+#else
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+#endif
+    return texels;
+}
+
+// The state that the motion test ends with, for ParticlePassesAgreeBitForBit to compare between
+// the desktop and the ES passes (tests/CMakeLists.txt names the file).
+void writeMotionFile(const std::vector<glm::vec3>& positions,
+                     const std::vector<glm::vec3>& velocities, const std::vector<float>& startTimes) {
+    std::FILE* file = std::fopen(ORVANEL_MOTION_FILE, "wb");
+    ASSERT_NE(nullptr, file) << "cannot write " << ORVANEL_MOTION_FILE;
+    std::fwrite(positions.data(), sizeof(glm::vec3), positions.size(), file);
+    std::fwrite(velocities.data(), sizeof(glm::vec3), velocities.size(), file);
+    std::fwrite(startTimes.data(), sizeof(float), startTimes.size(), file);
+    std::fclose(file);
+}
 
 }  // namespace
 
@@ -117,7 +155,9 @@ TEST_F(ParticleSystemGLTest, BuffersArraysAndFeedbackObjectsAreLaidOut) {
 }
 
 // The first frame reads half 0 and writes and draws half 1; the second the other way round.
-// Nothing is unbound afterwards, and the passes leave depth test on and point sprites off.
+// The vertex array of the half just drawn stays bound, and the passes leave the depth test on
+// and point sprites off. Its feedback object stays bound on the desktop; ES unbinds it before the
+// render pass, since WebGL2 will not draw from buffers that a bound feedback object writes.
 TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
     ParticleSystem& ps = *scene.particles;
     for (int frame = 0; frame < 4; ++frame) {
@@ -125,18 +165,26 @@ TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
         const int written = ps.drawIndex;
         EXPECT_EQ(frame % 2 == 0 ? 1 : 0, written);
         glDisable(GL_DEPTH_TEST);
+#if !defined(ORVANEL_GLES)
         glEnable(GL_POINT_SPRITE);
+#endif
         scene.update();
         scene.render();
         EXPECT_EQ(1 - written, ps.drawIndex);
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+#if !defined(ORVANEL_GLES)
         EXPECT_FALSE(glIsEnabled(GL_POINT_SPRITE));
+#endif
         EXPECT_FALSE(glIsEnabled(GL_RASTERIZER_DISCARD));
         GLint bound = 0;
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
         EXPECT_EQ(GLint(ps.vertexArrays[written]), bound);
         glGetIntegerv(GL_TRANSFORM_FEEDBACK_BINDING, &bound);
+#if defined(ORVANEL_GLES)
+        EXPECT_EQ(0, bound);
+#else
         EXPECT_EQ(GLint(ps.feedbacks[written]), bound);
+#endif
         // The half just written holds the same schedule: nothing has been recycled yet.
         EXPECT_EQ(reference::Fountain::initial().startTimes,
                   readBuffer<float>(ps.startTimeBuffers[written], kCount));
@@ -146,6 +194,7 @@ TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
 // Hundreds of frames with a known pattern of ticks per frame (one, none, several), compared
 // particle by particle with the CPU reference.
 TEST_F(ParticleSystemGLTest, MotionFollowsTheReferenceFrameByFrame) {
+    std::remove(ORVANEL_MOTION_FILE);  // never compare a file left by an earlier run
     ParticleSystem& ps = *scene.particles;
     reference::Fountain expected = reference::Fountain::initial();
     drawNothingVisible();
@@ -173,6 +222,7 @@ TEST_F(ParticleSystemGLTest, MotionFollowsTheReferenceFrameByFrame) {
             ASSERT_NEAR(expected.velocities[i][k], velocities[i][k], 1e-6f) << "particle " << i;
         }
     }
+    writeMotionFile(positions, velocities, startTimes);
 }
 
 // Particle 3999 starts at the 3999th float sum of 0.00075, just under 3 s: the 180th tick.
@@ -239,8 +289,7 @@ TEST_F(ParticleSystemGLTest, SpriteTextureIsThePictureUpright) {
         EXPECT_EQ(GLint(p[1]), value);
     }
 
-    std::vector<unsigned char> texels(256 * 256 * 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<unsigned char> texels = textureTexels(ps.texture, 256, 256);
     // Row 127 from the bottom is row 128 from the top: the picture's pixel (128, 128).
     const unsigned char* t = &texels[(127 * 256 + 128) * 4];
     EXPECT_EQ(44, int(t[0]));

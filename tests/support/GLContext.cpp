@@ -3,9 +3,16 @@
 // reaches the recorder below and fails the test that caused it.
 #include "tests/support/GLContext.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/support/Window.h"
+
+#if defined(ORVANEL_GLES)
+#include <GLES2/gl2ext.h>  // KHR_debug, which Mesa offers in ES contexts
+#define GL_DEBUG_TYPE_ERROR GL_DEBUG_TYPE_ERROR_KHR
+#define GL_DEBUG_SOURCE_SHADER_COMPILER GL_DEBUG_SOURCE_SHADER_COMPILER_KHR
+#endif
 
 namespace {
 
@@ -20,6 +27,28 @@ void GLAPIENTRY recordMessage(GLenum source, GLenum type, GLuint /*id*/, GLenum 
         errors.emplace_back(message, static_cast<std::size_t>(length));
 }
 
+#if defined(ORVANEL_GLES)
+// ES 3.0 has no debug output of its own; the KHR_debug extension gives the same, under the
+// names ending in KHR.
+void listenForErrors() {
+    const auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKKHRPROC>(
+        glfwGetProcAddress("glDebugMessageCallbackKHR"));
+    if (!callback) {
+        std::fprintf(stderr, "GL tests: the ES context has no KHR_debug: errors would go unseen\n");
+        std::exit(1);
+    }
+    glEnable(GL_DEBUG_OUTPUT_KHR);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS_KHR);  // errors arrive inside the call that made them
+    callback(recordMessage, nullptr);
+}
+#else
+void listenForErrors() {
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // errors arrive inside the call that made them
+    glDebugMessageCallback(recordMessage, nullptr);
+}
+#endif
+
 class ContextEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
@@ -30,9 +59,7 @@ class ContextEnvironment : public ::testing::Environment {
         sharedWindow = openWindow(options);
         if (!sharedWindow)
             std::exit(1);  // the line above says why; no test can run without a context
-        glEnable(GL_DEBUG_OUTPUT);
-        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // errors arrive inside the call that made them
-        glDebugMessageCallback(recordMessage, nullptr);
+        listenForErrors();
     }
 
     void TearDown() override {

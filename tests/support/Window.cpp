@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include <GL/glew.h>
+#include "render/GL.h"  // before GLFW, which would bring in the system gl.h
 #include <GLFW/glfw3.h>
 
+#if !defined(ORVANEL_GLES)
 #include "app/OpenGLSupport.h"
+#endif
 
 namespace {
 
@@ -23,6 +25,36 @@ void stepDone(const WindowOptions& options, const char* step) {
         options.afterStep(step);
 }
 
+#if defined(ORVANEL_GLES)
+// The ES test programs: an OpenGL ES 3.0 context, created through EGL as Mesa offers it on X11.
+void hintContext() {
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+}
+
+// The ES entry points are linked from libGLESv2: there is nothing to load, only the version
+// to check.
+std::string shortfall() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    const std::string text = version ? reinterpret_cast<const char*>(version) : "";
+    if (text.compare(0, 11, "OpenGL ES 3") != 0)
+        return "OpenGL ES 3.0 or later is needed, the context offers \"" + text + "\"";
+    return "";
+}
+#else
+void hintContext() {
+}  // GLFW's defaults, as the program has them
+
+// The program's own decision: GLEW's code alone would refuse an EGL context on Wayland.
+std::string shortfall() {
+    OpenGLSupport support;
+    support.inspect(glewInit());
+    return support.shortfall();
+}
+#endif
+
 }  // namespace
 
 GLFWwindow* openWindow(const WindowOptions& options) {
@@ -31,6 +63,7 @@ GLFWwindow* openWindow(const WindowOptions& options) {
         return nullptr;
     }
     stepDone(options, "glfwInit");
+    hintContext();
     if (!options.visible)
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* window =
@@ -43,12 +76,9 @@ GLFWwindow* openWindow(const WindowOptions& options) {
     }
     glfwMakeContextCurrent(window);
     stepDone(options, "window and GL context");
-    // The program's own decision: GLEW's code alone would refuse an EGL context on Wayland.
-    OpenGLSupport support;
-    support.inspect(glewInit());
-    const std::string shortfall = support.shortfall();
-    if (!shortfall.empty()) {
-        std::fprintf(stderr, "%s: %s\n", options.who, shortfall.c_str());
+    const std::string reason = shortfall();
+    if (!reason.empty()) {
+        std::fprintf(stderr, "%s: %s\n", options.who, reason.c_str());
         closeWindow(window);
         return nullptr;
     }

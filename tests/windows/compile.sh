@@ -42,8 +42,11 @@ for header in GLFW glm FreeImage.h GL/glew.h GL/wglew.h; do
 done
 
 # What the Windows build compiles: every source of the program but render/Resource.cpp, the
-# generated-table reader that render/ResourceWin32.cpp replaces there.
-mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp | grep -vx render/Resource.cpp)
+# generated-table reader that render/ResourceWin32.cpp replaces there, and the sources of the
+# OpenGL ES and browser builds.
+not_windows='render/Resource.cpp|render/GLPlatformES.cpp|render/SpritePictureStb.cpp'
+not_windows+='|app/WindowPlatformWeb.cpp|app/WebMain.cpp'
+mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp | grep -vxE "$not_windows")
 [ ${#sources[@]} -gt 0 ] || fail "no sources found in $src"
 
 objects=$work/objects

@@ -1,0 +1,51 @@
+// Entry of the browser build: starts the one Application on the page's canvas and hands its
+// frame to the browser's animation frames, where the desktop program loops itself. The page
+// (web/page.js) reports sizes through orvanel_resize and a lost context through orvanel_stop.
+#include <exception>
+
+#include <emscripten/emscripten.h>
+#include <emscripten/em_js.h>
+
+#include "app/Application.h"
+
+namespace {
+
+// Lives past main: the browser calls its frames after main has returned.
+Application app;
+bool running = false;
+
+EM_JS(void, pageShowFailure, (const char* text), {
+    if (globalThis.orvanelPage)
+        globalThis.orvanelPage.showFailure(UTF8ToString(text));
+});
+
+void frame(void*) {
+    app.frame();
+}
+
+}  // namespace
+
+// The canvas's size in device pixels changed: the same handler the desktop's GLFW calls.
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanel_resize(int width, int height) {
+    if (running)
+        onFramebufferSize(app.window, width, height);
+}
+
+// The context is gone: no frame can draw any more.
+extern "C" EMSCRIPTEN_KEEPALIVE void orvanel_stop() {
+    emscripten_cancel_main_loop();
+    running = false;
+}
+
+int main() {
+    try {
+        app.start();
+    } catch (const std::exception& e) {
+        pageShowFailure(e.what());
+        return 1;
+    }
+    running = true;
+    // 0 frames a second: the browser's animation frames, one per display refresh.
+    emscripten_set_main_loop_arg(frame, nullptr, 0, false);
+    return 0;
+}

@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+# The browser build in a real browser: Debian's headless Chromium (WebGL2 through SwiftShader)
+# loads the site from a private server on 127.0.0.1 and is driven like a person would: the
+# fountain appears, S stops the drift, K and L turn the view, resizes of the page (also at device
+# pixel ratio 2) keep the fountain in proportion, F toggles full screen, nothing is logged as an
+# error or a warning, and with WebGL turned off or the context lost the page says so in words.
+#
+#   site_test.py SITE_DIR
+#
+# Every wait waits for proof that the page drew new frames after the action, with a generous
+# deadline, never for a time alone. Pictures are measured as the desktop end-to-end tests measure
+# theirs (tests/e2e/measure.py: the bright part of a grey screenshot); they and the browser's log
+# are kept in a folder named on failure (or when ORVANEL_WEB_KEEP is set). Ends with
+# "N passed, N failed".
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+MEASURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "measure.py")
+WORK = tempfile.mkdtemp(prefix="orvanel-web.")
+FIELDS = ("width", "height", "count", "cx", "cy", "left", "top", "right", "bottom")
+SPRITE_HALF = 15  # a sprite is 30 device pixels wide, whatever the ratio
+
+
+def check(condition, message):
+    if not condition:
+        raise browser.Failure(message)
+
+
+class Picture(dict):
+    """One measured screenshot of the canvas: the fields of measure.py."""
+
+    def __str__(self):
+        return "%(width)dx%(height)d, %(count)d bright, centre (%(cx).1f, %(cy).1f), " \
+               "box %(left)d..%(right)d x %(top)d..%(bottom)d" % self
+
+    # Where the fountain stands relative to the picture's centre, in heights: x from the centre
+    # of the bright part, y from its base (the bottom edge less half a sprite), neither of which
+    # moves when the frame rate changes the fountain's height. With the vertical field of view
+    # fixed they stay the same whatever the canvas's shape or pixel density.
+    def offsets(self):
+        h = self["height"]
+        return ((self["cx"] - (self["width"] - 1) / 2) / h,
+                (self["bottom"] - SPRITE_HALF - (h - 1) / 2) / h)
+
+
+class Page:
+    """The site in one browser, with the canvas measured as the picture."""
+
+    def __init__(self, b, url):
+        self.b = b
+        self.url = url
+        self.shots = 0
+
+    def canvas_pixels(self):
+        return self.b.evaluate("[document.getElementById('canvas').width, "
+                               "document.getElementById('canvas').height]")
+
+    # The viewport for a canvas of width x height CSS pixels: the line of keys lies below it.
+    def size(self, width, height, ratio=1):
+        bar = self.b.evaluate("document.getElementById('keys').offsetHeight")
+        self.b.resize(width, height + bar, ratio)
+        want = [round(width * ratio), round(height * ratio)]
+        self.b.wait_for("(c => c.width == %d && c.height == %d)(document.getElementById('canvas'))"
+                        " && window.orvanel.width == %d && window.orvanel.height == %d"
+                        % (want[0], want[1], want[0], want[1]),
+                        "the canvas to be %dx%d device pixels" % tuple(want))
+        self.b.wait_frames(2, "frames at the new size")
+
+    def shot(self, name):
+        self.shots += 1
+        base = os.path.join(WORK, "%02d-%s" % (self.shots, name))
+        rect = self.b.evaluate("(r => [r.x, r.y, r.width, r.height])"
+                               "(document.getElementById('canvas').getBoundingClientRect())")
+        self.b.screenshot(base + ".png", clip=rect)
+        subprocess.run(["convert", base + ".png", "-colorspace", "Gray", "-depth", "8",
+                        base + ".pgm"], check=True)
+        values = subprocess.run([sys.executable, MEASURE, base + ".pgm"], check=True,
+                                capture_output=True, text=True).stdout.split()[:len(FIELDS)]
+        return Picture(zip(FIELDS, [int(v) if "." not in v else float(v) for v in values]))
+
+    def settled(self, name, condition=lambda p: p["count"] > 0, seconds=60):
+        """Pictures, each after new frames, until two in a row put the fountain's centre within
+        3 pixels of each other and the second meets `condition`."""
+        deadline = time.monotonic() + seconds
+        previous = self.shot(name)
+        while True:
+            self.b.wait_frames(2)
+            current = self.shot(name)
+            if (previous["count"] > 0 and current["count"] > 0
+                    and abs(previous["cx"] - current["cx"]) <= 3
+                    and abs(previous["cy"] - current["cy"]) <= 3 and condition(current)):
+                return current
+            check(time.monotonic() < deadline,
+                  "the picture did not settle within %d s (%s: %s)" % (seconds, name, current))
+            previous = current
+
+    def shot_until(self, name, condition, seconds=60):
+        deadline = time.monotonic() + seconds
+        while True:
+            self.b.wait_frames(1)
+            current = self.shot(name)
+            if condition(current):
+                return current
+            check(time.monotonic() < deadline, "no picture as wanted within %d s (%s: %s)"
+                  % (seconds, name, current))
+
+
+KEYS = {  # key, code, keyCode as a US keyboard sends them
+    "s": ("s", "KeyS", 83), "k": ("k", "KeyK", 75), "l": ("l", "KeyL", 76),
+    "f": ("f", "KeyF", 70), "-": ("-", "Minus", 189),
+}
+
+
+def press(page, name, times=1):
+    key, code, key_code = KEYS[name]
+    for _ in range(times):
+        page.b.key(key, code, key_code, text=key)
+
+
+def same_offsets(label, reference, picture, tolerance=0.015):
+    got = picture.offsets()
+    for axis, a, b in zip("xy", reference, got):
+        check(abs(a - b) <= tolerance, "%s: the fountain's %s offset is %.4f heights, not %.4f: "
+              "the picture is stretched or misplaced (%s)" % (label, axis, b, a, picture))
+
+
+# --- the tests -------------------------------------------------------------------------------
+
+def fountain_and_keys(b, url):
+    """The fountain appears; S stops the drift; K turns the view; resizes keep the proportion;
+    L turns back; F toggles full screen; nothing complains on the console."""
+    page = Page(b, url)
+    b.resize(800, 640)
+    b.open(url)
+    b.wait_frames(1, "the first frame")
+    # S at once: the camera drifts 6 units a second towards the fountain from the first tick.
+    press(page, "s")
+    page.size(800, 600)
+    start = page.settled("start")
+    print("start: %s" % start)
+    check(start["width"] == 800 and start["height"] == 600, "the canvas is not 800x600")
+    check(start["count"] <= 0.02 * 800 * 600, "more bright pixels than a fountain lights")
+    check(start["right"] - start["left"] < 200 and start["bottom"] - start["top"] < 200,
+          "bright pixels spread over the picture: not one fountain")
+    check(360 < start["cx"] < 440, "the fountain is off the centre line")
+    check(start["cy"] > 300, "the fountain is above the centre")
+
+    # '-' makes the camera drift backwards: the fountain's base rises towards the horizon.
+    press(page, "-")
+    moving = page.shot_until("drifting", lambda p: p["bottom"] <= start["bottom"] - 10)
+    press(page, "s")
+    first = page.settled("stopped")
+    began = time.monotonic()
+    b.wait_frames(20)
+    while time.monotonic() - began < 1.5:  # what a drift of 6 units a second shows plainly
+        b.wait_frames(1)
+    second = page.settled("stopped-later")
+    print("drifting back: %s; after S: %s; later: %s" % (moving, first, second))
+    check(abs(first["bottom"] - second["bottom"]) <= 2, "after S the fountain's base moved")
+    check(abs(first["cx"] - second["cx"]) <= 4, "after S the fountain moved sideways")
+
+    # K turns left: the picture slides right, about 19 pixels a degree.
+    press(page, "k", 5)
+    turned = page.settled("k5", lambda p: p["cx"] > second["cx"] + 50)
+    print("five K: %s" % turned)
+    check(turned["cx"] - second["cx"] < 150, "five K moved the fountain too far right")
+    check(abs(turned["cy"] - second["cy"]) < 10, "K moved the fountain up or down")
+
+    reference = turned.offsets()
+    for width, height, ratio in ((1200, 450, 1), (500, 700, 1), (800, 600, 2)):
+        page.size(width, height, ratio)
+        label = "%dx%d at ratio %d" % (width, height, ratio)
+        picture = page.settled(label.replace(" ", "-"), lambda p: p["width"] == width * ratio)
+        print("%s: %s; offsets %.4f %.4f (reference %.4f %.4f)"
+              % (label, picture, *picture.offsets(), *reference))
+        same_offsets(label, reference, picture)
+    page.size(800, 600)
+
+    press(page, "l", 5)
+    back = page.settled("l5", lambda p: abs(p["cx"] - second["cx"]) < 5)
+    print("five L: %s" % back)
+
+    press(page, "f")
+    b.wait_for("document.fullscreenElement !== null", "F to enter full screen")
+    press(page, "f")
+    b.wait_for("document.fullscreenElement === null", "F again to leave full screen")
+    b.wait_frames(2)
+
+    complaints = b.complaints()
+    check(not complaints, "the console has errors or warnings:\n  " + "\n  ".join(complaints))
+
+
+def says_why_without_webgl(url):
+    """With WebGL turned off the page says so in words, and no frame runs."""
+    with browser.Browser(["--disable-webgl", "--disable-3d-apis"]) as b:
+        b.open(url)
+        text = b.wait_for("window.orvanel && window.orvanel.message", "the page's message")
+        print("message: %s" % text)
+        check("WebGL2" in text, "the message does not name WebGL2: %s" % text)
+        shown = b.evaluate("(m => getComputedStyle(m).display != 'none' && m.offsetWidth > 0 && "
+                           "m.innerText.length > 0)(document.getElementById('message'))")
+        check(shown, "the message is not visible")
+        check(b.frames() == 0, "frames ran without WebGL")
+
+
+def says_when_the_context_is_lost(url):
+    """A lost context stops the frames and the page says so."""
+    with browser.Browser() as b:
+        b.open(url)
+        b.wait_frames(3, "the first frames")
+        b.evaluate("document.getElementById('canvas').getContext('webgl2')"
+                   ".getExtension('WEBGL_lose_context').loseContext()")
+        text = b.wait_for("window.orvanel.message", "the page's message")
+        print("message: %s" % text)
+        check("WebGL" in text, "the message does not say what was lost: %s" % text)
+        frames = b.frames()
+        b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
+                   "() => r(true))))", "two animation frames")
+        check(b.frames() == frames, "frames ran on after the context was lost")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: site_test.py SITE_DIR")
+    site = sys.argv[1]
+    for name in ("index.html", "page.js", "orvanel.js", "orvanel.wasm"):
+        if not os.path.isfile(os.path.join(site, name)):
+            sys.exit("site_test: %s has no %s: build it with scripts/web.sh --build-only"
+                     % (site, name))
+    server = browser.Server(site)
+    passed = failed = 0
+    tests = [
+        ("fountain_and_keys", lambda: run_with_browser(fountain_and_keys, server.url)),
+        ("says_why_without_webgl", lambda: says_why_without_webgl(server.url)),
+        ("says_when_the_context_is_lost", lambda: says_when_the_context_is_lost(server.url)),
+    ]
+    for name, test in tests:
+        print("--- %s" % name, flush=True)
+        try:
+            test()
+            print("ok: %s" % name)
+            passed += 1
+        except Exception as e:  # one line for a known failure, the trace for anything else
+            print("FAIL: %s: %s" % (name, e))
+            if not isinstance(e, browser.Failure):
+                traceback.print_exc()
+            failed += 1
+    server.close()
+    if failed or os.environ.get("ORVANEL_WEB_KEEP"):
+        print("site_test: screenshots kept in %s" % WORK)
+    else:
+        shutil.rmtree(WORK, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    sys.exit(1 if failed else 0)
+
+
+def run_with_browser(test, url):
+    with browser.Browser() as b:
+        test(b, url)
+
+
+if __name__ == "__main__":
+    main()
