@@ -32,10 +32,16 @@ void Application::run() {
     start();
     while (!glfwWindowShouldClose(window))
         frame();
+    // A display that went away can end the loop as a close request would; asked before
+    // shutdown disconnects.
+    const std::string lost = windowplatform::lostDisplay();
     shutdown();
+    if (!lost.empty())
+        throw std::runtime_error("orvanel: " + lost);
 }
 
 void Application::start() {
+    windowplatform::checkWindowSystem();  // before GLFW connects, which may crash on what it finds
     if (!glfwInit())
         throw glfwFailure("cannot initialise GLFW");
     openWindow();
@@ -52,6 +58,7 @@ void Application::openWindow() {
     savedHeight = 600;
     isFullscreen = false;
     windowplatform::hintContext();
+    windowplatform::hintIdentity();
     window = glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr);
     if (!window) {
         const std::runtime_error failure = glfwFailure("cannot open a window");
@@ -64,6 +71,16 @@ void Application::openWindow() {
     glfwSetCursorPosCallback(window, onCursorPos);
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwMakeContextCurrent(window);
+    showIcon();
+}
+
+void Application::showIcon() {
+    try {
+        windowplatform::showIcon(window);
+    } catch (const std::runtime_error&) {
+        shutdown();  // a broken icon picture: close the window before the message
+        throw;
+    }
 }
 
 void Application::loadOpenGL() {

@@ -28,7 +28,8 @@ class Application {
     // Everything before the first frame: GLFW, the window, the OpenGL check, the clock, the
     // scene. Throws a one-line std::runtime_error, with the window already closed, on failure.
     void start();
-    // Start-up steps 2 to 6: the window, its user pointer, the four handlers, the current context.
+    // Start-up steps 2 to 6: the window with its names and icon, its user pointer, the four
+    // handlers, the current context.
     void openWindow();
     // One turn of the loop: events, the clock's ticks, one draw shown.
     void frame();
@@ -42,6 +43,7 @@ class Application {
     void shutdown();
 
   private:
+    void showIcon();
     void loadOpenGL();
     void buildScene();
     void settleWindowSystem();

@@ -1,12 +1,14 @@
 // What differs between the desktop program and the browser build in the window: the context
-// asked for, how the GL entry points are loaded and checked, and how full screen is entered and
-// left. Application calls these in their place; the build links WindowPlatformDesktop.cpp or
+// asked for, how the GL entry points are loaded and checked, how full screen is entered and
+// left, and what ties the window to the desktop (its names and icon, the window system's own
+// failures). Application calls these in their place; the build links WindowPlatformDesktop.cpp or
 // WindowPlatformWeb.cpp.
 #pragma once
 
 #include <string>
 
 class Application;
+struct GLFWwindow;
 
 namespace windowplatform {
 
@@ -22,5 +24,20 @@ std::string loadOpenGL();
 
 // F12: full screen, or back to the window.
 void toggleFullscreen(Application& app);
+
+// Before glfwInit: throws a one-line std::runtime_error where GLFW would crash on what it is about
+// to connect to (a Wayland compositor without an input seat).
+void checkWindowSystem();
+
+// Window hints that name the window after the program's desktop entry, given with the context's.
+void hintIdentity();
+
+// The window's icon, once the window exists, where the window system takes it from the window;
+// throws a one-line std::runtime_error when the picture cannot be decoded.
+void showIcon(GLFWwindow* window);
+
+// After the last frame: why the connection to the display broke, as one line without a prefix,
+// or empty while it holds.
+std::string lostDisplay();
 
 }  // namespace windowplatform

@@ -1,7 +1,9 @@
 // The desktop side of WindowPlatform.h: GLFW's default context (no hint), GLEW with the
-// program's own check of the context, and full screen on the primary monitor at its current mode.
-// Built with ORVANEL_GLES for the native ES GL tests, it asks for an OpenGL ES 3.0 context through
-// EGL instead and only checks its version.
+// program's own check of the context, full screen on the primary monitor at its current mode,
+// and the window tied to its desktop entry (WindowIdentity) with the Wayland checks
+// (WaylandSession). Built with ORVANEL_GLES for the native ES GL tests, it asks for an OpenGL ES
+// 3.0 context through EGL instead, only checks its version, and leaves the window unnamed: that
+// build is the GL tests' window, with no desktop entry and no icon embedded.
 #include "app/WindowPlatform.h"
 
 #include "render/GL.h"  // before GLFW, which would bring in the system gl.h
@@ -10,6 +12,8 @@
 #include "app/Application.h"
 #if !defined(ORVANEL_GLES)
 #include "app/OpenGLSupport.h"
+#include "app/WaylandSession.h"
+#include "app/WindowIdentity.h"
 #endif
 
 namespace windowplatform {
@@ -47,6 +51,37 @@ std::string loadOpenGL() {
     OpenGLSupport support;
     support.inspect(glewInit());
     return support.shortfall();
+}
+
+void checkWindowSystem() {
+    WaylandSession::checkSeat();
+}
+
+void hintIdentity() {
+    WindowIdentity::hint();
+}
+
+void showIcon(GLFWwindow* window) {
+    WindowIdentity::showIcon(window);
+}
+
+// On X11, Xlib itself ends the process with its own line when the server goes away.
+std::string lostDisplay() {
+    const std::string cause = WaylandSession::lostConnection();
+    return cause.empty() ? cause : "lost the connection to the Wayland compositor: " + cause;
+}
+#else
+void checkWindowSystem() {
+}
+
+void hintIdentity() {
+}
+
+void showIcon(GLFWwindow*) {
+}
+
+std::string lostDisplay() {
+    return std::string();
 }
 #endif
 

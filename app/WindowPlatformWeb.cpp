@@ -52,4 +52,19 @@ void toggleFullscreen(Application&) {
     pageToggleFullscreen();
 }
 
+// A page has no desktop entry to be tied to and no window system of its own to check: the
+// browser names the tab after the page and reports a lost canvas itself.
+void checkWindowSystem() {
+}
+
+void hintIdentity() {
+}
+
+void showIcon(GLFWwindow*) {
+}
+
+std::string lostDisplay() {
+    return std::string();
+}
+
 }  // namespace windowplatform

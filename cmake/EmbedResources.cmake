@@ -12,7 +12,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 
     function(orvanel_embed_resources target)
         if(WIN32)
-            # resources/orvanel.rc lists the same three resources; keep the two in step.
+            # resources/orvanel.rc lists the same resources; keep the two in step.
             target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/resources/orvanel.rc)
             return()
         endif()

@@ -1,5 +1,6 @@
 // The sprite picture, decoded from its embedded PNG and held while ParticleSystem uploads it into
-// the sprite texture. SpritePictureFreeImage.cpp decodes with FreeImage on the desktop;
+// the sprite texture; the desktop program reads its window icon's picture the same way
+// (app/WindowIdentity). SpritePictureFreeImage.cpp decodes with FreeImage on the desktop;
 // SpritePictureStb.cpp with stb_image in the ES builds, the browser's among them, where FreeImage
 // does not exist. Either way the rows arrive bottom first, as GL takes t = 0.
 #pragma once
@@ -16,8 +17,8 @@ class SpritePicture {
     const void* pixels = nullptr;  // 4 bytes a pixel, rows bottom first, each 4 * width bytes
 
     // Decodes resource ("IMAGE", resourceId). A picture that cannot be found or decoded throws
-    // std::runtime_error naming the resource and the cause.
-    explicit SpritePicture(unsigned short resourceId);
+    // std::runtime_error naming the picture (`what`), the resource and the cause.
+    explicit SpritePicture(unsigned short resourceId, const char* what = "sprite picture");
     ~SpritePicture();
     SpritePicture(const SpritePicture&) = delete;
     SpritePicture& operator=(const SpritePicture&) = delete;

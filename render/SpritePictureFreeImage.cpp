@@ -27,14 +27,15 @@ struct SpritePicture::Decoded {
 
 namespace {
 
-[[noreturn]] void failure(unsigned short resourceId, const char* cause) {
-    throw std::runtime_error("orvanel: cannot load the sprite picture, resource \"IMAGE\" " +
-                             std::to_string(resourceId) + ": " + cause);
+[[noreturn]] void failure(const char* what, unsigned short resourceId, const char* cause) {
+    throw std::runtime_error(std::string("orvanel: cannot load the ") + what +
+                             ", resource \"IMAGE\" " + std::to_string(resourceId) + ": " + cause);
 }
 
 }  // namespace
 
-SpritePicture::SpritePicture(unsigned short resourceId) : decoded(new Decoded) {
+SpritePicture::SpritePicture(unsigned short resourceId, const char* what)
+    : decoded(new Decoded) {
     const ResourceBytes resource = readResource("IMAGE", resourceId);
     Decoded& d = *decoded;
     d.bytes.reset(new BYTE[resource.length]);
@@ -42,7 +43,7 @@ SpritePicture::SpritePicture(unsigned short resourceId) : decoded(new Decoded) {
         std::memcpy(d.bytes.get(), resource.bytes, resource.length);
     freeResource(resource);
     if (resource.length == 0)
-        failure(resourceId, "it is not in the executable");
+        failure(what, resourceId, "it is not in the executable");
 
     d.stream = FreeImage_OpenMemory(d.bytes.get(), static_cast<DWORD>(resource.length));
     const FREE_IMAGE_FORMAT fileType = FreeImage_GetFileTypeFromMemory(d.stream, 0);
@@ -50,8 +51,9 @@ SpritePicture::SpritePicture(unsigned short resourceId) : decoded(new Decoded) {
         fileType == FIF_UNKNOWN ? nullptr : FreeImage_LoadFromMemory(fileType, d.stream, 0);
     d.converted = d.decoded ? FreeImage_ConvertTo32Bits(d.decoded) : nullptr;
     if (!d.converted) {
-        failure(resourceId, fileType == FIF_UNKNOWN ? "not a picture format that can be read"
-                                                    : "the picture cannot be decoded");
+        failure(what, resourceId,
+                fileType == FIF_UNKNOWN ? "not a picture format that can be read"
+                                        : "the picture cannot be decoded");
     }
     width = static_cast<GLsizei>(FreeImage_GetWidth(d.converted));
     height = static_cast<GLsizei>(FreeImage_GetHeight(d.converted));

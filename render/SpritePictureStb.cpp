@@ -24,17 +24,18 @@ struct SpritePicture::Decoded {
 
 namespace {
 
-[[noreturn]] void failure(unsigned short resourceId, const char* cause) {
-    throw std::runtime_error("orvanel: cannot load the sprite picture, resource \"IMAGE\" " +
-                             std::to_string(resourceId) + ": " + cause);
+[[noreturn]] void failure(const char* what, unsigned short resourceId, const char* cause) {
+    throw std::runtime_error(std::string("orvanel: cannot load the ") + what +
+                             ", resource \"IMAGE\" " + std::to_string(resourceId) + ": " + cause);
 }
 
 }  // namespace
 
-SpritePicture::SpritePicture(unsigned short resourceId) : decoded(new Decoded) {
+SpritePicture::SpritePicture(unsigned short resourceId, const char* what)
+    : decoded(new Decoded) {
     const ResourceBytes resource = readResource("IMAGE", resourceId);
     if (resource.length == 0)
-        failure(resourceId, "it is not in the executable");
+        failure(what, resourceId, "it is not in the executable");
     const int length = static_cast<int>(resource.length);
     int w = 0;
     int h = 0;
@@ -47,8 +48,8 @@ SpritePicture::SpritePicture(unsigned short resourceId) : decoded(new Decoded) {
         recognised ? stbi_load_from_memory(resource.bytes, length, &w, &h, &channels, 4) : nullptr;
     freeResource(resource);
     if (!decoded->pixels) {
-        failure(resourceId, recognised ? "the picture cannot be decoded"
-                                       : "not a picture format that can be read");
+        failure(what, resourceId,
+                recognised ? "the picture cannot be decoded" : "not a picture format that can be read");
     }
     width = w;
     height = h;

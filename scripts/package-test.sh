@@ -136,9 +136,17 @@ validate_files() {
         { tail -n 20 "$out/validators.log" >&2; fail "$release: could not install the validators"; }
     in_root desktop-file-validate /usr/share/applications/org.orvanel.Orvanel.desktop ||
         fail "$release: desktop-file-validate rejects the desktop entry"
-    in_root appstreamcli validate --no-net /usr/share/metainfo/org.orvanel.Orvanel.metainfo.xml \
-        >"$out/appstream.log" 2>&1 ||
-        { cat "$out/appstream.log" >&2; fail "$release: appstreamcli rejects the metainfo"; }
+    # The metainfo names no homepage (the project has no address of its own yet). appstream 1.0
+    # warns about that and fails on any warning; that one warning is accepted, no other issue.
+    if ! in_root appstreamcli validate --no-net /usr/share/metainfo/org.orvanel.Orvanel.metainfo.xml \
+        >"$out/appstream.log" 2>&1; then
+        if grep -E '^[EW]: ' "$out/appstream.log" | grep -qv ': url-homepage-missing$' ||
+            ! grep -q ': url-homepage-missing$' "$out/appstream.log"; then
+            cat "$out/appstream.log" >&2
+            fail "$release: appstreamcli rejects the metainfo"
+        fi
+        note "$release: appstreamcli warns that the metainfo names no homepage, as intended"
+    fi
     local warnings
     warnings=$(in_root env MANWIDTH=80 man --warnings -l /usr/share/man/man6/orvanel.6.gz 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$release: man -l warns: $warnings"

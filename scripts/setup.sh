@@ -11,10 +11,19 @@
 # run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
 
-# Building the program.
+# Debian 13 and later ship GLFW 3.4, which opens its window on Wayland too; Debian 12's GLFW 3.3
+# speaks X11 only, so what is for Wayland alone is installed only from 13 on.
+glfw_wayland=""
+if [ "$(. /etc/os-release && echo "${VERSION_ID:-99}" | cut -d. -f1)" -ge 13 ]; then
+    glfw_wayland=yes
+fi
+
+# Building the program; with GLFW 3.4 it checks a Wayland session through libwayland-client,
+# found by pkg-config.
 build_packages=(
     g++ make cmake
     libglfw3-dev libglew-dev libfreeimage-dev libglm-dev
+    ${glfw_wayland:+libwayland-dev pkg-config}
 )
 
 # Running it, on a display or headless.
@@ -71,6 +80,12 @@ test_packages=(
     gnuplot-nox
     # Wayland end to end: a compositor that needs no GPU, and its screenshots
     sway grim
+    # GNOME's and KDE's compositors in D-Bus sessions of their own; mutter's screen cast goes
+    # through PipeWire and is read with GStreamer, its D-Bus interfaces from Python; weston
+    # without an input seat
+    ${glfw_wayland:+mutter kwin-wayland dbus-daemon dbus-bin pipewire-bin wireplumber}
+    ${glfw_wayland:+gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base python3-gi}
+    ${glfw_wayland:+weston}
 )
 
 case "${1:-}" in

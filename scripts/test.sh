@@ -49,7 +49,7 @@ bash scripts/web.sh --build-only
 # The sanitizer run. Mesa's software driver is kept loaded for the whole run so LeakSanitizer
 # can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the
 # library list, which it would otherwise refuse. The Windows check builds nothing of ours with
-# the sanitizers, so it runs once, above.
+# the sanitizers, so it runs once, above; so do the GNOME and KDE tests (see below).
 # It is also built for x86-64-v3 where the CPU has FMA: there the compiler could fuse a * b + c
 # into one rounding, and the bit-exact tests show whether any such fusion came back.
 march=()
@@ -61,6 +61,10 @@ else
 fi
 leave_out "the Windows checks in the sanitizer run: they build nothing of ours with the" \
     "sanitizers and ran in the first run"
+# GNOME's and KDE's compositors cost over a minute more with the sanitizers, and show nothing
+# new there: orvanel's code takes the same Wayland paths on sway, which the sanitizer run keeps.
+leave_out "GNOME's and KDE's compositors in the sanitizer run: orvanel takes the same Wayland" \
+    "paths on sway there, and they ran in the first run"
 bash scripts/build.sh build-sanitize -DORVANEL_SANITIZE=ON "${march[@]}"
 driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 # Mesa 25 (Debian 13) keeps the driver itself in libgallium, which swrast_dri.so only loads.
@@ -75,6 +79,6 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
-    -E Windows || status=$?
+    -E 'Windows|wayland_(gnome|kde)' || status=$?
 gather_not_applicable build-sanitize
 exit "$status"

@@ -33,6 +33,7 @@ TEST(ResourceTest, EmbeddedBytesAreTheFilesExactly) {
         {"SHADER", 101, ORVANEL_SOURCE_DIR "/resources/particle.vert"},
         {"SHADER", 102, ORVANEL_SOURCE_DIR "/resources/particle.frag"},
         {"IMAGE", 103, ORVANEL_SOURCE_DIR "/resources/sprite.png"},
+        {"IMAGE", 104, ORVANEL_SOURCE_DIR "/resources/icon.png"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.path);

@@ -82,8 +82,9 @@ class ShaderProgramGLTest : public GLTest {
         table[1] = {"SHADER", 102, reinterpret_cast<const unsigned char*>(fragmentSource.data()),
                     fragmentSource.size()};
         for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
-            if (std::string(kEmbeddedResources[i].type) == "IMAGE")
-                table[2] = kEmbeddedResources[i];
+            const EmbeddedResource& r = kEmbeddedResources[i];
+            if (std::string(r.type) == "IMAGE" && r.id == 103)  // the sprite, not the icon
+                table[2] = r;
         }
         useResourceTable(table, 3);
     }

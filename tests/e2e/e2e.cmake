@@ -5,10 +5,16 @@ set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_RESOURCES ${E2E_DIR}/resources)
 set(SHIPPED ${PROJECT_SOURCE_DIR}/resources)
 
-# orvanel_variant(NAME VERTEX FRAGMENT SPRITE): the program itself, built with other resources.
+# orvanel_variant(NAME VERTEX FRAGMENT SPRITE [ICON]): the program itself, built with other
+# resources; the shipped icon unless ICON is given.
 function(orvanel_variant name vertex fragment sprite)
+    set(icon ${SHIPPED}/icon.png)
+    if(ARGC GREATER 4)
+        set(icon ${ARGV4})
+    endif()
     add_executable(${name} ${PROJECT_SOURCE_DIR}/app/main.cpp)
-    orvanel_embed_resources(${name} SHADER 101 ${vertex} SHADER 102 ${fragment} IMAGE 103 ${sprite})
+    orvanel_embed_resources(${name} SHADER 101 ${vertex} SHADER 102 ${fragment} IMAGE 103 ${sprite}
+                            IMAGE 104 ${icon})
     target_link_libraries(${name} PRIVATE orvanel_core)
 endfunction()
 
@@ -24,6 +30,9 @@ orvanel_variant(orvanel_badsprite ${SHIPPED}/particle.vert ${SHIPPED}/particle.f
 # A line of text: no picture format at all.
 orvanel_variant(orvanel_textsprite ${SHIPPED}/particle.vert ${SHIPPED}/particle.frag
                 ${E2E_RESOURCES}/not_a_picture.txt)
+# The same cut-off PNG as the window icon.
+orvanel_variant(orvanel_badicon ${SHIPPED}/particle.vert ${SHIPPED}/particle.frag
+                ${SHIPPED}/sprite.png ${E2E_RESOURCES}/truncated.png)
 
 # Each script starts its own X server, so the tests do not share one; they do share two cores,
 # and the ones that read the picture are timed by what llvmpipe draws, so they run one at a time.
@@ -36,6 +45,7 @@ endfunction()
 orvanel_e2e(start_and_close 120 start_close.sh $<TARGET_FILE:orvanel>)
 orvanel_e2e(fullscreen_and_resize 240 fullscreen.sh $<TARGET_FILE:orvanel>)
 orvanel_e2e(camera_keys_and_mouse 360 keys.sh $<TARGET_FILE:orvanel>)
+orvanel_e2e(lost_display 120 lost_display.sh $<TARGET_FILE:orvanel>)
 
 # failure.sh CASE EXECUTABLE: one run that must end at once with status 1 and one line.
 orvanel_e2e(fails_without_display 60 failure.sh no_display $<TARGET_FILE:orvanel>)
@@ -45,3 +55,4 @@ orvanel_e2e(fails_on_compile_error 90 failure.sh compile_error $<TARGET_FILE:orv
 orvanel_e2e(fails_on_truncated_sprite 90 failure.sh truncated_sprite
             $<TARGET_FILE:orvanel_badsprite>)
 orvanel_e2e(fails_on_text_sprite 90 failure.sh text_sprite $<TARGET_FILE:orvanel_textsprite>)
+orvanel_e2e(fails_on_truncated_icon 90 failure.sh truncated_icon $<TARGET_FILE:orvanel_badicon>)

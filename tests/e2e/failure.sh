@@ -69,6 +69,11 @@ text_sprite)
     message='orvanel: cannot load the sprite picture, resource "IMAGE" 103: not a picture format that can be read'
     stdout_check=stdout_empty
     ;;
+truncated_icon)
+    display=yes environment="" limit=40
+    message='orvanel: cannot load the window icon, resource "IMAGE" 104: the picture cannot be decoded'
+    stdout_check=stdout_empty
+    ;;
 *) fail "unknown case $case_name" ;;
 esac
 

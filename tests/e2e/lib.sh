@@ -49,7 +49,7 @@ trap 'exit 130' INT TERM HUP
 
 # Every tool these scripts use is one the test command installs (scripts/setup.sh): a missing one
 # is a broken machine, and the test fails saying which, rather than passing or being skipped.
-for tool in Xvfb xdpyinfo xev openbox wmctrl xdotool import timeout; do
+for tool in Xvfb xdpyinfo xev xprop openbox wmctrl xdotool import timeout; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 # Debian's own interpreter when there is one: a version manager's shim can take seconds to start.

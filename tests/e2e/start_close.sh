@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start and close as a person sees them: a window titled "Orvanel" of 800 x 600 appears showing
-# the fountain below the centre of the view, and closing it through the window manager ends
-# orvanel with status 0, nothing on stderr and no window left. Usage: start_close.sh ORVANEL
+# the fountain below the centre of the view, tied to the desktop entry by its class and carrying
+# the embedded icon, and closing it through the window manager ends orvanel with status 0,
+# nothing on stderr and no window left. Usage: start_close.sh ORVANEL
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 1 ] || fail "usage: start_close.sh ORVANEL"
@@ -21,6 +22,22 @@ title=$(xdotool getwindowname "$win")
 [ "$title" = Orvanel ] || fail "the window is titled \"$title\", not \"Orvanel\""
 poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 note "geometry (width height x y): $(geometry)"
+
+# A desktop matches the window to its entry by the class in WM_CLASS ("instance", "class").
+source_dir=$E2E_DIR/../..
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$source_dir/packaging/org.orvanel.Orvanel.desktop")
+wm_class=$(xprop -id "$win" WM_CLASS)
+note "$wm_class; the desktop entry's StartupWMClass is $entry_class"
+[[ "$wm_class" == *", \"$entry_class\"" ]] ||
+    fail "the window's class does not match the desktop entry's StartupWMClass $entry_class"
+# The icon is the embedded picture, pixel for pixel: read back from the window, and decoded from
+# the file by ImageMagick.
+xprop -id "$win" -notype 32c _NET_WM_ICON >"$E2E_WORK/icon.txt"
+"$(command -v magick || command -v convert)" "$source_dir/resources/icon.png" -depth 8 \
+    rgba:"$E2E_WORK/icon.rgba"
+icon=$("$PYTHON" "$E2E_DIR/icon.py" "$E2E_WORK/icon.txt" "$E2E_WORK/icon.rgba") ||
+    fail "the window's icon is not resources/icon.png"
+note "window icon: $icon"
 
 # The camera stands 5 above the fountain and behind it, looking along -z (where S stopped it, or
 # drifted back from there when the start was slow): the fountain is on the vertical centre line,

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-# A keyboard for the Wayland end-to-end scripts, through the virtual-keyboard protocol: started
-# before orvanel and kept for the whole run, it types each line of key names read from standard
-# input into the focused window (NAME taps a key, NAME:SECONDS holds it) and answers "typed" once
-# the compositor has them. It ends at the end of its input; the compositor then drops its keyboard.
+# A keyboard for the Wayland end-to-end scripts, through the virtual-keyboard protocol (or, on
+# KDE's kwin, which offers none, through its fake-input protocol): started before orvanel and kept
+# for the whole run, it types each line of key names read from standard input into the focused
+# window (NAME taps a key, NAME:SECONDS holds it) and answers "typed" once the compositor has
+# them. It ends at the end of its input; the compositor then drops its keyboard.
 #
 # Why not wtype: it numbers the keys of its keymap 1, 2, 3 in the order it uses them, and GLFW
 # reads a Wayland key by its Linux key code, not by the keymap's symbol: wtype's first key arrives
@@ -30,6 +31,9 @@ KEYS = {
 
 PRESSED, RELEASED = 1, 0
 XKB_V1 = 1
+# kwin's protocol: keyboard_key (request 10) takes Linux key codes directly, from version 4; kwin
+# offers it to clients only with its permission checks off (KWIN_WAYLAND_NO_PERMISSION_CHECKS).
+FAKE_INPUT, FAKE_INPUT_KEYS = "org_kde_kwin_fake_input", 4
 
 
 def fail(message):
@@ -112,7 +116,8 @@ def keymap(codes):
 
 
 def bind_globals(conn):
-    """Binds the seat and the virtual keyboard manager; returns their object ids."""
+    """Binds the seat and the virtual keyboard manager, or kwin's fake input; returns the
+    interfaces bound and their object ids."""
     registry = conn.new_id()
     conn.send(1, 1, struct.pack("<I", registry))  # wl_display.get_registry
     found = {}
@@ -124,14 +129,17 @@ def bind_globals(conn):
             found.setdefault(interface, name)
 
     conn.roundtrip(on_global)
+    wanted = [("wl_seat", 1), ("zwp_virtual_keyboard_manager_v1", 1)]
+    if wanted[1][0] not in found and FAKE_INPUT in found:
+        wanted = [(FAKE_INPUT, FAKE_INPUT_KEYS)]
     ids = []
-    for interface in ("wl_seat", "zwp_virtual_keyboard_manager_v1"):
+    for interface, version in wanted:
         if interface not in found:
             fail("the compositor offers no " + interface)
         ids.append(conn.new_id())
         conn.send(registry, 0, struct.pack("<I", found[interface]) + pack_string(interface)
-                  + struct.pack("<II", 1, ids[-1]))  # wl_registry.bind, version 1
-    return ids
+                  + struct.pack("<II", version, ids[-1]))  # wl_registry.bind
+    return [interface for interface, _ in wanted], ids
 
 
 def parse(token):
@@ -145,23 +153,21 @@ def parse(token):
         fail("%s: the time to hold a key is in seconds" % token)
 
 
-def type_keys(conn, keyboard, tokens):
-    """Presses and releases each key in turn; returns once the compositor has them all. A held
-    key repeats in the client, which times the repeats from the compositor's delay and rate."""
+def type_keys(conn, key, tokens):
+    """Presses and releases each key in turn through key(code, state); returns once the
+    compositor has them all. A held key repeats in the client, which times the repeats from the
+    compositor's delay and rate."""
     for code, held in map(parse, tokens):
-        conn.send(keyboard, 1, struct.pack("<III", 0, code, PRESSED))  # key
+        key(code, PRESSED)
         if held is not None:
             conn.roundtrip()
             time.sleep(held)
-        conn.send(keyboard, 1, struct.pack("<III", 0, code, RELEASED))
+        key(code, RELEASED)
     conn.roundtrip()
 
 
-def main():
-    if len(sys.argv) != 1:
-        fail("usage: keys.py, then one line of key names per burst on standard input")
-    conn = Connection()
-    seat, manager = bind_globals(conn)
+def virtual_keyboard(conn, seat, manager):
+    """A keyboard of the seat with a keymap of the keys above; returns its key request."""
     keyboard = conn.new_id()
     conn.send(manager, 0, struct.pack("<II", seat, keyboard))  # create_virtual_keyboard
     text = keymap(sorted(KEYS.values())).encode() + b"\0"
@@ -169,10 +175,25 @@ def main():
     os.write(fd, text)
     conn.send(keyboard, 0, struct.pack("<II", XKB_V1, len(text)), fds=[fd])  # keymap
     os.close(fd)
+    return lambda code, state: conn.send(keyboard, 1, struct.pack("<III", 0, code, state))
+
+
+def fake_input(conn, fake):
+    """kwin's fake input, which types with kwin's own keymap; returns its key request."""
+    conn.send(fake, 0, pack_string("orvanel tests") + pack_string("typing keys"))  # authenticate
+    return lambda code, state: conn.send(fake, 10, struct.pack("<II", code, state))
+
+
+def main():
+    if len(sys.argv) != 1:
+        fail("usage: keys.py, then one line of key names per burst on standard input")
+    conn = Connection()
+    interfaces, ids = bind_globals(conn)
+    key = fake_input(conn, *ids) if interfaces == [FAKE_INPUT] else virtual_keyboard(conn, *ids)
     conn.roundtrip()
     print("ready", flush=True)
     for line in sys.stdin:
-        type_keys(conn, keyboard, line.split())
+        type_keys(conn, key, line.split())
         print("typed", flush=True)
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Start and close natively on Wayland: a window titled "Orvanel" of 800 x 600 appears in sway,
-# shows the fountain once S has stopped the camera, and a close request from the compositor ends
-# orvanel with status 0 and nothing on standard error. With "x11-too", DISPLAY also names an X
-# server (as in a desktop session with XWayland), and GLFW must still choose Wayland.
+# Start and close natively on Wayland: a window titled "Orvanel" of 800 x 600 appears in sway
+# with the desktop entry's id as its app id, shows the fountain once S has stopped the camera,
+# and a close request from the compositor ends orvanel with status 0 and nothing on standard
+# error. With "x11-too", DISPLAY also names an X server (as in a desktop session with
+# XWayland), and GLFW must still choose Wayland.
 # Usage: start_close.sh ORVANEL [x11-too]
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
@@ -27,6 +28,8 @@ note "window shown after $((($(date +%s%N) - started) / 1000000)) ms from starti
 read -r _ width height x y fullscreen app_id title <<<"$(window_line)"
 note "title \"$title\", app_id $app_id, ${width}x$height at ($x,$y), fullscreen $fullscreen"
 [ "$title" = Orvanel ] || fail "the window is titled \"$title\", not \"Orvanel\""
+# A desktop ties a Wayland window to the entry whose file name is its app id.
+[ "$app_id" = org.orvanel.Orvanel ] || fail "the window's app id is $app_id, not org.orvanel.Orvanel"
 [ "$fullscreen" = 0 ] || fail "the window starts in full screen"
 poll 30 "the window to be 800x600" has_geometry "800 600 * *"
 

@@ -1,8 +1,8 @@
-# The real executable natively on Wayland: each script starts its own sway on the headless
-# backend (no GPU, no X server), types keys through the virtual-keyboard protocol and measures
-# grim's screenshots like the X11 end-to-end tests. Included by tests/CMakeLists.txt. Where the
-# GLFW that orvanel loads has no Wayland platform, the scripts print why and end with status 77,
-# which ctest reports as skipped.
+# The real executable natively on Wayland: each script starts its own compositor with no GPU
+# (mostly sway on its headless backend; also GNOME's mutter, KDE's kwin, and weston without an
+# input seat), types keys into it and measures its pictures like the X11 end-to-end tests.
+# Included by tests/CMakeLists.txt. Where the GLFW that orvanel loads has no Wayland platform, the
+# scripts print why and end with status 77, which ctest reports as skipped.
 set(WAYLAND_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # They share the lock of the X11 end-to-end tests: the picture-timed ones run one at a time. The
@@ -17,3 +17,8 @@ orvanel_wayland(start_and_close 120 start_close.sh $<TARGET_FILE:orvanel>)
 orvanel_wayland(start_and_close_with_display 120 start_close.sh $<TARGET_FILE:orvanel> x11-too)
 orvanel_wayland(fullscreen_and_resize 600 fullscreen.sh $<TARGET_FILE:orvanel>)
 orvanel_wayland(camera_keys 480 keys.sh $<TARGET_FILE:orvanel>)
+orvanel_wayland(lost_display 120 lost_display.sh $<TARGET_FILE:orvanel>)
+orvanel_wayland(no_seat 90 no_seat.sh $<TARGET_FILE:orvanel>)
+# GNOME's and KDE's compositors, each in a D-Bus session of its own.
+orvanel_wayland(gnome 480 gnome.sh $<TARGET_FILE:orvanel>)
+orvanel_wayland(kde 480 kde.sh $<TARGET_FILE:orvanel>)

@@ -12,10 +12,10 @@ struct Lookup {
     unsigned short id;
 };
 
-// The three shipped resources, then lookups that must miss: an unused id, and ids that exist
+// The four shipped resources, then lookups that must miss: an unused id, and ids that exist
 // only under the other type name, so a lookup that ignores the type is caught.
 const Lookup kLookups[] = {
-    {"SHADER", 101}, {"SHADER", 102}, {"IMAGE", 103},
+    {"SHADER", 101}, {"SHADER", 102}, {"IMAGE", 103}, {"IMAGE", 104},
     {"SHADER", 999}, {"IMAGE", 101},  {"SHADER", 103},
 };
 

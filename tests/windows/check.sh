@@ -124,6 +124,7 @@ checkAbsent() {
 checkEmbedded "SHADER 101" "$src/resources/particle.vert"
 checkEmbedded "SHADER 102" "$src/resources/particle.frag"
 checkEmbedded "IMAGE 103" "$src/resources/sprite.png"
+checkEmbedded "IMAGE 104" "$src/resources/icon.png"
 checkAbsent "SHADER 999"
 checkAbsent "IMAGE 101"
 checkAbsent "SHADER 103"
