@@ -102,6 +102,7 @@ esac
 
 missing=()
 for p in "${packages[@]}"; do
+    case " ${missing[*]} " in *" $p "*) continue ;; esac  # sets share the build packages
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$p")
     fi
