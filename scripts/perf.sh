@@ -111,6 +111,7 @@ web_first_max="$(value web_first_frame_max_ms "$out/web.txt")"
 web_ratio_met="$(verdict "$web_ratio" 1.05)"
 web_bytes_met="$(verdict "$web_bytes" 500000)"
 web_first_met="$(verdict "$web_first" 2000)"
+chromium_version="$(chromium --version 2>/dev/null | awk '{ print $2 }')"
 native_fps="$(awk -v ms="$(value demo_wall_ms "$out/frames.txt")" 'BEGIN { printf "%.1f", 1000 / ms }')"
 
 {
@@ -232,7 +233,7 @@ cat <<WEB
 ## In the browser
 
 The browser build (\`bash scripts/web.sh --build-only\`, emscripten $(emcc --version | sed -n '1s/.*) \([0-9.]*\).*/\1/p'), \`MinSizeRel\`)
-in Debian's headless Chromium $(chromium --version 2>/dev/null | awk '{ print \$2 }'), WebGL2 from SwiftShader through ANGLE on the CPU, measured
+in Debian's headless Chromium $chromium_version, WebGL2 from SwiftShader through ANGLE on the CPU, measured
 by \`bench/web/measure.py\` with the browser tests' driver. The bare mechanism
 (\`bench/web/mechanism.html\`) is plain WebGL2 without wasm, as \`bench/Mechanism.cpp\` is on the
 desktop: the same 4000 particles from the same generator, updated through transform feedback and
