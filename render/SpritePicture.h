@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "render/GL.h"
 
@@ -24,6 +26,14 @@ class SpritePicture {
     SpritePicture& operator=(const SpritePicture&) = delete;
 
   private:
+    // The one line both decoders throw: the picture, its resource and the cause.
+    [[noreturn]] static void failure(const char* what, unsigned short resourceId,
+                                     const char* cause) {
+        throw std::runtime_error(std::string("orvanel: cannot load the ") + what +
+                                 ", resource \"IMAGE\" " + std::to_string(resourceId) + ": " +
+                                 cause);
+    }
+
     struct Decoded;  // what the decoder holds until the upload is done
     std::unique_ptr<Decoded> decoded;
 };

@@ -4,8 +4,6 @@
 #include "render/SpritePicture.h"
 
 #include <cstring>
-#include <stdexcept>
-#include <string>
 
 #include <FreeImage.h>
 
@@ -24,15 +22,6 @@ struct SpritePicture::Decoded {
             FreeImage_CloseMemory(stream);
     }
 };
-
-namespace {
-
-[[noreturn]] void failure(const char* what, unsigned short resourceId, const char* cause) {
-    throw std::runtime_error(std::string("orvanel: cannot load the ") + what +
-                             ", resource \"IMAGE\" " + std::to_string(resourceId) + ": " + cause);
-}
-
-}  // namespace
 
 SpritePicture::SpritePicture(unsigned short resourceId, const char* what)
     : decoded(new Decoded) {

@@ -2,9 +2,6 @@
 // exist for the browser. Only the PNG decoder is compiled in, which keeps the site small.
 #include "render/SpritePicture.h"
 
-#include <stdexcept>
-#include <string>
-
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
@@ -21,15 +18,6 @@ struct SpritePicture::Decoded {
         stbi_image_free(pixels);
     }
 };
-
-namespace {
-
-[[noreturn]] void failure(const char* what, unsigned short resourceId, const char* cause) {
-    throw std::runtime_error(std::string("orvanel: cannot load the ") + what +
-                             ", resource \"IMAGE\" " + std::to_string(resourceId) + ": " + cause);
-}
-
-}  // namespace
 
 SpritePicture::SpritePicture(unsigned short resourceId, const char* what)
     : decoded(new Decoded) {
