@@ -29,9 +29,12 @@ pipewire_pid=""
 wireplumber_pid=""
 
 # PipeWire ends first, then lib.sh's cleanup ends orvanel and the compositor and exits with the
-# script's status.
+# script's status. Errexit is off here: the "(exit status)" that hands cleanup the status would
+# otherwise end the trap before cleanup, leaving orvanel and mutter running and the pictures
+# unnamed.
 end_pipewire_then_cleanup() {
     local status=$? pid
+    set +e
     for pid in "$wireplumber_pid" "$pipewire_pid"; do
         [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
     done
@@ -153,4 +156,5 @@ note "closed by mutter (Alt+F4): exit status $app_status after" \
 if grep -v "$PROTOCOL_LINE" "$E2E_WORK/app.err" | grep -q .; then
     fail "orvanel wrote to stderr: $(grep -v "$PROTOCOL_LINE" "$E2E_WORK/app.err" | head -c 500)"
 fi
+[ ! -s "$E2E_WORK/mutter-py.err" ] || note "mutter.py said: $(head -c 300 "$E2E_WORK/mutter-py.err")"
 note "PASS"

@@ -8,8 +8,12 @@
 #   keys NAME...   presses and releases each key in turn (alt+NAME holds Alt around it);
 #                  answers "typed"
 #   shot FILE      writes the monitor's next frame to FILE as a binary PPM; answers "shot"
+import os
+import select
 import subprocess
 import sys
+import tempfile
+import time
 
 from gi.repository import Gio, GLib
 
@@ -91,23 +95,59 @@ class Mutter:
 
 def capture(node, size, path):
     """One frame of the stream as RGB, written as a PPM. The second frame is kept: the first a
-    new consumer receives may be one that mutter recorded before the consumer connected."""
+    new consumer receives may be one that mutter recorded before the consumer connected. A
+    consumer that has received nothing after 30 s is ended and one more is tried: a PipeWire
+    consumer can stall while it connects, and a stalled one says nothing of what orvanel drew."""
     width, height = size
     frame = width * height * 3
-    try:
-        raw = subprocess.run(
-            ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % node, "num-buffers=2", "!",
-             "videoconvert", "!", "video/x-raw,format=RGB", "!", "fdsink"],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, check=True).stdout
-    except subprocess.CalledProcessError as error:
-        fail("gst-launch-1.0 failed: " + error.stderr.decode(errors="replace")[:300])
-    except subprocess.TimeoutExpired:
-        fail("gst-launch-1.0 gave no frame within 60 s")
-    if len(raw) < frame:
-        fail("gst-launch-1.0 gave %d bytes, less than one %dx%d frame" % (len(raw), width, height))
+    raw = read_frames(node, 2 * frame, 30)
+    if raw is None:
+        print("mutter.py: no frame within 30 s; connecting again", file=sys.stderr, flush=True)
+        raw = read_frames(node, 2 * frame, 30)
+    if raw is None:
+        fail("gst-launch-1.0 gave no frame within 30 s, twice")
     with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
         f.write(raw[len(raw) - frame:])
+
+
+def read_frames(node, size, seconds):
+    """The first SIZE bytes of the stream as RGB, or None when SECONDS passed before they did.
+    The bytes are read as they come and gst-launch is ended once they are in: how it leaves the
+    stream afterwards does not hold up the picture."""
+    with tempfile.TemporaryFile() as errors:
+        process = subprocess.Popen(
+            ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % node, "num-buffers=2", "!",
+             "videoconvert", "!", "video/x-raw,format=RGB", "!", "fdsink"],
+            stdout=subprocess.PIPE, stderr=errors)
+        try:
+            raw = read_until(process.stdout, size, time.monotonic() + seconds)
+            if raw is not None and len(raw) < size:
+                process.wait(10)  # it closed its output: it is ending, with a status to name
+                errors.seek(0)
+                fail("gst-launch-1.0 ended after %d of %d bytes (status %d): %s"
+                     % (len(raw), size, process.returncode,
+                        errors.read(300).decode(errors="replace")))
+        finally:
+            process.kill()
+            process.wait()
+        return raw
+
+
+def read_until(stream, size, deadline):
+    """Up to SIZE bytes of STREAM: all of them, the fewer there were at its end, or None when
+    the deadline passed first."""
+    chunks, got = [], 0
+    while got < size:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            return None
+        chunk = os.read(stream.fileno(), min(size - got, 1 << 20))
+        if not chunk:
+            break
+        chunks.append(chunk)
+        got += len(chunk)
+    return b"".join(chunks)
 
 
 def main():

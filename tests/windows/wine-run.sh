@@ -152,10 +152,12 @@ check_imports() {
 }
 
 # Ends the prefix's wine processes whatever becomes of the script, before lib.sh ends the display.
+# Errexit is off in the trap: the "(exit status)" that hands cleanup the status would otherwise
+# end the trap before cleanup after a failure.
 stop_wine() {
     [ -n "${WINEPREFIX:-}" ] && timeout 30 wineserver -k 2>/dev/null || true
 }
-trap 'status=$?; stop_wine; (exit $status); cleanup' EXIT
+trap 'status=$?; set +e; stop_wine; (exit $status); cleanup' EXIT
 
 # --- the program -------------------------------------------------------------------------------
 
