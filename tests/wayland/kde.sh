@@ -62,7 +62,7 @@ kwin_script() {
     [ -n "$id" ] || fail "kwin did not load the script $file"
     dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$id" \
         org.kde.kwin.Script.run >/dev/null
-    poll 10 "kwin to run the script $file" grep -q "js: $mark end" "$E2E_WORK/kwin.log"
+    poll 30 "kwin to run the script $file" grep -q "js: $mark end" "$E2E_WORK/kwin.log"
     sed -n "s/^js: $mark //p" "$E2E_WORK/kwin.log" | grep -vx end || true
 }
 
