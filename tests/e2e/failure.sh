@@ -83,22 +83,9 @@ else
     unset DISPLAY WAYLAND_DISPLAY  # no display of either kind
 fi
 
-# The run, bounded: timeout's 124 means a hang, 128 and up a signal (a crash).
-started=$(date +%s%N)
-status=0
-env $environment timeout -k 5 $((limit + 10)) "$executable" \
-    >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" || status=$?
-elapsed_ms=$((($(date +%s%N) - started) / 1000000))
-note "$case_name: exit status $status after $elapsed_ms ms"
-note "stderr: $(cat "$E2E_WORK/app.err")"
-
-[ "$status" -ne 124 ] || fail "orvanel hung: still running after $((limit + 10)) s"
-[ "$status" -lt 128 ] || fail "orvanel died of signal $((status - 128))"
-[ "$status" -eq 1 ] || fail "exit status $status, wanted 1"
-[ "$elapsed_ms" -lt $((limit * 1000)) ] || fail "took $elapsed_ms ms, more than $limit s"
-
-lines=$(wc -l <"$E2E_WORK/app.err")
-[ "$lines" -eq 1 ] || fail "stderr has $lines lines, wanted one: $(cat "$E2E_WORK/app.err")"
+note "case $case_name"
+# shellcheck disable=SC2086  # the environment is a list of NAME=VALUE words, or none
+run_to_failure "$limit" env $environment "$executable"
 grep -Eqx "$message" "$E2E_WORK/app.err" || fail "stderr is not the expected line: $(cat "$E2E_WORK/app.err")"
 
 $stdout_check || fail "stdout fails $stdout_check: $(cat "$E2E_WORK/app.out")"

@@ -77,6 +77,27 @@ poll() {
     done
 }
 
+# run_to_failure LIMIT COMMAND...: runs COMMAND, a start-up of orvanel's that must fail cleanly,
+# with its output in app.out and app.err, and notes how it ended. It must end by itself (timeout's
+# 124 means a hang, 128 and up a signal: a crash), with status 1, within LIMIT seconds, and with
+# exactly one line on standard error; what that line says is the caller's to check.
+run_to_failure() {
+    local limit=$1 started status=0 elapsed_ms lines
+    shift
+    started=$(date +%s%N)
+    timeout -k 5 $((limit + 10)) "$@" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" || status=$?
+    elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+    note "exit status $status after $elapsed_ms ms"
+    note "stderr: $(cat "$E2E_WORK/app.err")"
+
+    [ "$status" -ne 124 ] || fail "orvanel hung: still running after $((limit + 10)) s"
+    [ "$status" -lt 128 ] || fail "orvanel died of signal $((status - 128))"
+    [ "$status" -eq 1 ] || fail "exit status $status, wanted 1"
+    [ "$elapsed_ms" -lt $((limit * 1000)) ] || fail "took $elapsed_ms ms, more than $limit s"
+    lines=$(wc -l <"$E2E_WORK/app.err")
+    [ "$lines" -eq 1 ] || fail "stderr has $lines lines, wanted one: $(cat "$E2E_WORK/app.err")"
+}
+
 # A fresh X server at 1920x1080x24 on a display number it picks itself. -noreset: by default the
 # server resets when its last client leaves, and a client connecting during the reset is refused
 # (the readiness probe below is such a last client).

@@ -23,17 +23,7 @@ poll 20 "weston to open its Wayland socket" weston_up
 
 # Loading alone takes a few seconds in the sanitizer run on a busy machine.
 limit=30
-started=$(date +%s%N)
-status=0
-timeout -k 5 $((limit + 10)) "$1" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" || status=$?
-elapsed_ms=$((($(date +%s%N) - started) / 1000000))
-note "exit status $status after $elapsed_ms ms; stderr: $(cat "$E2E_WORK/app.err")"
-[ "$status" -ne 124 ] || fail "orvanel was still running after $((limit + 10)) s"
-[ "$status" -lt 128 ] || fail "orvanel died of signal $((status - 128))"
-[ "$status" -eq 1 ] || fail "exit status $status, wanted 1"
-[ "$elapsed_ms" -lt $((limit * 1000)) ] || fail "took $elapsed_ms ms, more than $limit s"
-lines=$(wc -l <"$E2E_WORK/app.err")
-[ "$lines" -eq 1 ] || fail "stderr has $lines lines, wanted one: $(cat "$E2E_WORK/app.err")"
+run_to_failure "$limit" "$1"
 grep -Fqx "orvanel: cannot open a window on the Wayland display \"$WAYLAND_DISPLAY\": the compositor offers no input seat" \
     "$E2E_WORK/app.err" || fail "stderr is not the expected line: $(cat "$E2E_WORK/app.err")"
 [ ! -s "$E2E_WORK/app.out" ] || fail "orvanel wrote to stdout: $(cat "$E2E_WORK/app.out")"
