@@ -1,7 +1,7 @@
 // Two checks on a Wayland session where GLFW 3.4 falls short: a compositor without an input
 // seat, on which glfwInit crashes, and a compositor that goes away under the running program,
-// which GLFW reports only as a close request. Application calls them before glfwInit and after
-// the frame loop. They exist where GLFW 3.4 is built with the Wayland client library; with GLFW
+// which GLFW reports only as a close request. Application calls the first before glfwInit, the
+// second before every event round and swap. They exist where GLFW 3.4 is built with the Wayland client library; with GLFW
 // 3.3, on Windows or on X11 they do nothing (Xlib ends the process itself, with its own line,
 // when the X server goes away).
 #pragma once
@@ -14,7 +14,7 @@ class WaylandSession {
     // compositor that offers no wl_seat.
     static void checkSeat();
 
-    // After the frame loop: why the connection to the compositor broke, or empty while it holds
-    // (or on another window system).
+    // Why the connection to the compositor broke, or empty while it holds (or on another window
+    // system).
     static std::string lostConnection();
 };

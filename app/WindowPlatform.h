@@ -36,8 +36,8 @@ void hintIdentity();
 // throws a one-line std::runtime_error when the picture cannot be decoded.
 void showIcon(GLFWwindow* window);
 
-// After the last frame: why the connection to the display broke, as one line without a prefix,
-// or empty while it holds.
+// Why the connection to the display broke, as one line without a prefix, or empty while it
+// holds. Asked before every event round and swap, so it never allocates while it holds.
 std::string lostDisplay();
 
 }  // namespace windowplatform
