@@ -4,7 +4,8 @@
 # GLFW draws through libdecor (mutter draws none for Wayland clients) above an 800 x 600 content
 # area; it shows the fountain once S has stopped the camera; it announces the desktop entry's id
 # as its app id; and Alt+F4, mutter's close binding, ends orvanel with status 0 and nothing on
-# standard error. Usage: gnome.sh ORVANEL
+# standard error. Started again, orvanel ends with status 1 and its one line when mutter is
+# killed under it. Usage: gnome.sh ORVANEL
 #
 # mutter has no window list (GNOME Shell adds one), so the app id is read from orvanel's own
 # requests (WAYLAND_DEBUG=client, which libwayland writes on standard error, where those lines
@@ -157,4 +158,12 @@ if grep -v "$PROTOCOL_LINE" "$E2E_WORK/app.err" | grep -q .; then
     fail "orvanel wrote to stderr: $(grep -v "$PROTOCOL_LINE" "$E2E_WORK/app.err" | head -c 500)"
 fi
 [ ! -s "$E2E_WORK/mutter-py.err" ] || note "mutter.py said: $(head -c 300 "$E2E_WORK/mutter-py.err")"
+
+# mutter goes away under a running orvanel, as sway does in lost_display.sh.
+start_app "$1"
+poll 60 "a second window of orvanel in mutter's picture" window_shown
+kill -KILL "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=""
+expect_lost_display "mutter killed"
 note "PASS"

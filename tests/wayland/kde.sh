@@ -2,7 +2,8 @@
 # orvanel on KDE's compositor: kwin_wayland inside a D-Bus session of its own. The window
 # appears in kwin's window list with the desktop entry's id as its app id, shows the fountain
 # once S has stopped the camera, and kwin's close request ends orvanel with status 0 and nothing
-# on standard error. Usage: kde.sh ORVANEL
+# on standard error. Started again, orvanel ends with status 1 and its one line when kwin is
+# killed under it. Usage: kde.sh ORVANEL
 #
 # kwin answers through its scripting interface: a script run over D-Bus prints the window list
 # into kwin's log, and closes the window. Without a GPU kwin composites with QPainter, on which
@@ -122,4 +123,12 @@ wait_exit 10
 note "closed by kwin: exit status $app_status after $((($(date +%s%N) - close_started) / 1000000)) ms"
 [ "$app_status" -eq 0 ] || fail "orvanel ended with status $app_status after a close request"
 no_stderr
+
+# kwin goes away under a running orvanel, as sway does in lost_display.sh.
+start_app "$1"
+poll 60 "a second window of orvanel in kwin's list" window_shown
+kill -KILL "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=""
+expect_lost_display "kwin killed"
 note "PASS"

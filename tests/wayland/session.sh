@@ -209,3 +209,19 @@ shot() {
 no_stderr() {
     [ ! -s "$E2E_WORK/app.err" ] || fail "orvanel wrote to stderr: $(head -c 500 "$E2E_WORK/app.err")"
 }
+
+# expect_lost_display WHAT: once the compositor has been killed (WHAT says how), orvanel ends
+# within 10 s, with status 1 and the one line that names the lost connection.
+expect_lost_display() {
+    local lost
+    lost=$(date +%s%N)
+    wait_exit 10
+    note "$1: exit status $app_status after $((($(date +%s%N) - lost) / 1000000)) ms"
+    note "stderr: $(cat "$E2E_WORK/app.err")"
+    [ "$app_status" -eq 1 ] || fail "$1: orvanel ended with status $app_status, wanted 1"
+    local lines
+    lines=$(wc -l <"$E2E_WORK/app.err")
+    [ "$lines" -eq 1 ] || fail "$1: stderr has $lines lines, wanted one: $(cat "$E2E_WORK/app.err")"
+    grep -Eqx 'orvanel: lost the connection to the Wayland compositor: [^ ].*' "$E2E_WORK/app.err" ||
+        fail "$1: stderr is not the expected line: $(cat "$E2E_WORK/app.err")"
+}
