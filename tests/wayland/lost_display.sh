@@ -12,6 +12,7 @@
 set -euo pipefail
 source "$(dirname "$0")/session.sh"
 [ $# -eq 1 ] || [ $# -ge 3 ] || fail "usage: lost_display.sh ORVANEL [KILLER POINT...]"
+[ $# -eq 1 ] || E2E_NAME=${E2E_NAME}_in_frame  # as ctest names the sweep
 need_wayland "$1"
 unset DISPLAY
 
