@@ -5,8 +5,8 @@
 # The root is kept between runs (in $ORVANEL_ROOT_CACHE, default /var/cache/orvanel/roots), so
 # the packages that set-up installed there stay; the source is copied in afresh every time and
 # built from nothing. ORVANEL_FRESH_ROOT=1 starts from a new minimal root instead;
-# ORVANEL_SKIP_WINDOWS_RELEASE, a reason, leaves the Windows release test out there (.ci/run runs
-# it once, on the machine itself).
+# ORVANEL_SKIP_WINDOWS_RELEASE, a reason, leaves the Windows release tests out there (.ci/run runs
+# them once, on the machine itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 1 ] || { echo "usage: test-release.sh RELEASE" >&2; exit 2; }

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# The Windows release as a Windows user gets it, run under wine: scripts/package-windows.sh makes
-# the zip (twice, in two folders: the same bytes both times), which must hold the program, its
-# DLL, README.txt and every licence; the executable carries the icon and version Explorer shows.
-# The zip is unpacked into C:\Orvanel of a fresh wine prefix (wine's own Windows, no mingw-w64, so
-# a missing DLL cannot hide) and orvanel.exe runs on a private Xvfb with openbox, where wine hands
-# OpenGL to Mesa:
+# The Windows release run under wine as a Windows user runs it: the zip that release.sh made
+# (WindowsReleaseZip, this test's fixture) is unpacked into C:\Orvanel of a fresh wine prefix
+# (wine's own Windows, no mingw-w64, so a missing DLL cannot hide) and orvanel.exe runs on a
+# private Xvfb with openbox, where wine hands OpenGL to Mesa:
 #   - a window titled Orvanel, 800 x 600, shows the fountain; S stops the drift and K turns the
 #     view, as on Linux; F12 fills the screen and F12 again brings the window back; a close
 #     request ends it with status 0 and nothing on stderr;
@@ -16,10 +14,10 @@
 #
 #   wine-run.sh SOURCE_DIR WORK_DIR
 #
-# Run by ctest as WindowsReleaseUnderWine (windows.cmake). ORVANEL_SKIP_WINDOWS_RELEASE set to a
-# reason makes it print that reason and end as not applicable (77). The libraries and a pristine wine prefix are kept between runs in
-# $ORVANEL_WINDOWS_CACHE (default /var/cache/orvanel/windows): the first run builds the libraries
-# for several minutes.
+# Run by ctest as WindowsReleaseUnderWine (windows.cmake), with release.sh's WORK_DIR.
+# ORVANEL_SKIP_WINDOWS_RELEASE set to a reason makes it print that reason and end as not
+# applicable (77). A pristine wine prefix is kept between runs in $ORVANEL_WINDOWS_CACHE (default
+# /var/cache/orvanel/windows).
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -31,69 +29,21 @@ if [ -n "${ORVANEL_SKIP_WINDOWS_RELEASE:-}" ]; then
     exit 77
 fi
 src=$(cd "$1" && pwd)
-mkdir -p "$2"
 work=$(cd "$2" && pwd)
 # shellcheck source=../e2e/lib.sh
 source "$src/tests/e2e/lib.sh"
 E2E_NAME=WindowsReleaseUnderWine
 cache=${ORVANEL_WINDOWS_CACHE:-/var/cache/orvanel/windows}
 
-for tool in wine wineserver wrestool; do
+for tool in wine wineserver; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 
-# --- the zip -----------------------------------------------------------------------------------
-
-package() {
-    bash "$src/scripts/package-windows.sh" "$work/$1" "$work/$1/dist" 2>"$work/$1.log" | tail -n 1 ||
-        { tail -n 20 "$work/$1.log" >&2; fail "package-windows.sh failed: see $work/$1.log"; }
-}
-
-build_twice() {
-    note "building the zip"
-    zip=$(package build)
-    [ -f "$zip" ] || fail "package-windows.sh printed no zip ($zip)"
-    note "building it again in another folder"
-    local again
-    again=$(package build-again)
-    cmp -s "$zip" "$again" ||
-        fail "two builds of the same sources differ: $zip and $again ($(cmp "$zip" "$again" | head -n 1))"
-    read -r version date <"$work/build/windows/windows/release.txt"
-    [ "$(basename "$zip")" = "orvanel-$version-windows-x86_64.zip" ] ||
-        fail "the zip is named $(basename "$zip"), not after version $version"
-    note "$(basename "$zip"): $(stat -c %s "$zip") bytes, the same bytes from both builds"
-}
-
-# Everything that goes in, and nothing more: the licence of each library built into the two
-# binaries, every file dated the release's day.
-check_contents() {
-    local want got
-    want=$(printf '%s\n' FreeImage.dll README.txt orvanel.exe licences/{FreeImage,GCC-runtime,GLEW,GLFW,GLM,Orvanel,libpng,mingw-w64-runtime,zlib}.txt | sort)
-    got=$("$PYTHON" -c 'import sys, zipfile
-for i in zipfile.ZipFile(sys.argv[1]).infolist():
-    print(i.filename, "%04d-%02d-%02d" % i.date_time[:3])' "$zip" | sort)
-    [ "$(cut -d' ' -f1 <<<"$got")" = "$want" ] ||
-        fail "the zip holds $(cut -d' ' -f1 <<<"$got" | tr '\n' ' '), not $(tr '\n' ' ' <<<"$want")"
-    [ "$(cut -d' ' -f2 <<<"$got" | sort -u)" = "$date" ] ||
-        fail "the zip's files are not all dated $date: $(tr '\n' ' ' <<<"$got")"
-    grep -q "Orvanel $version" <(unzip_to_stdout README.txt) || fail "README.txt does not name version $version"
-    note "contents: $(cut -d' ' -f1 <<<"$got" | tr '\n' ' ')"
-}
-
-unzip_to_stdout() {
-    "$PYTHON" -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' "$zip" "$1"
-}
-
-# The icon must be the desktop icon's pictures, drawn by the make_icon the package built.
-check_explorer_view() {
-    "$work/build/host/tools/make_icon" "$src/resources/sprite.png" "$work/desktop-icon" \
-        16 24 32 48 64 256 || fail "make_icon cannot draw the desktop icon"
-    unzip_to_stdout orvanel.exe >"$work/orvanel.exe"
-    local found
-    found=$("$PYTHON" "$src/tests/windows/explorer.py" "$work/orvanel.exe" "$work/desktop-icon" \
-        "$version") || fail "orvanel.exe does not carry what Explorer shows"
-    sed "s/^/$E2E_NAME: /" <<<"$found"
-}
+# The zip of this ctest run's WindowsReleaseZip.
+zips=("$work"/build/dist/orvanel-*-windows-x86_64.zip)
+[ -f "${zips[0]}" ] && [ ${#zips[@]} -eq 1 ] ||
+    fail "no single release zip in $work/build/dist: WindowsReleaseZip makes it"
+zip=${zips[0]}
 
 # --- the prefix --------------------------------------------------------------------------------
 
@@ -306,9 +256,6 @@ run_from_command_prompt() {
     note "from a command prompt: no message box, the message on stderr, status 1"
 }
 
-build_twice
-check_contents
-check_explorer_view
 unpack
 start_display
 start_wm

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The Windows release zip as a Windows user downloads it: scripts/package-windows.sh makes it
+# twice, in two folders, and both times the same bytes come out; it is named after the version,
+# holds the program, its DLL, README.txt and every licence, all dated the release's day; and the
+# executable carries the icon and version that Explorer shows. The zip is left in
+# WORK_DIR/build/dist for the run under wine (wine-run.sh).
+#
+#   release.sh SOURCE_DIR WORK_DIR
+#
+# Run by ctest as WindowsReleaseZip (windows.cmake), the fixture of WindowsReleaseUnderWine.
+# ORVANEL_SKIP_WINDOWS_RELEASE set to a reason makes it print that reason and end as not
+# applicable (77). The libraries are kept between runs in $ORVANEL_WINDOWS_CACHE (default
+# /var/cache/orvanel/windows): the first run builds them for several minutes.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+    echo "usage: release.sh SOURCE_DIR WORK_DIR" >&2
+    exit 2
+fi
+if [ -n "${ORVANEL_SKIP_WINDOWS_RELEASE:-}" ]; then
+    echo "WindowsReleaseZip: not applicable: $ORVANEL_SKIP_WINDOWS_RELEASE"
+    exit 77
+fi
+src=$(cd "$1" && pwd)
+mkdir -p "$2"
+work=$(cd "$2" && pwd)
+# shellcheck source=../e2e/lib.sh
+source "$src/tests/e2e/lib.sh"
+E2E_NAME=WindowsReleaseZip
+
+command -v wrestool >/dev/null || fail "wrestool is not installed (scripts/setup.sh installs it)"
+
+package() {
+    bash "$src/scripts/package-windows.sh" "$work/$1" "$work/$1/dist" 2>"$work/$1.log" | tail -n 1 ||
+        { tail -n 20 "$work/$1.log" >&2; fail "package-windows.sh failed: see $work/$1.log"; }
+}
+
+build_twice() {
+    note "building the zip"
+    zip=$(package build)
+    [ -f "$zip" ] || fail "package-windows.sh printed no zip ($zip)"
+    note "building it again in another folder"
+    local again
+    again=$(package build-again)
+    cmp -s "$zip" "$again" ||
+        fail "two builds of the same sources differ: $zip and $again ($(cmp "$zip" "$again" | head -n 1))"
+    read -r version date <"$work/build/windows/windows/release.txt"
+    [ "$(basename "$zip")" = "orvanel-$version-windows-x86_64.zip" ] ||
+        fail "the zip is named $(basename "$zip"), not after version $version"
+    note "$(basename "$zip"): $(stat -c %s "$zip") bytes, the same bytes from both builds"
+}
+
+# Everything that goes in, and nothing more: the licence of each library built into the two
+# binaries, every file dated the release's day.
+check_contents() {
+    local want got
+    want=$(printf '%s\n' FreeImage.dll README.txt orvanel.exe licences/{FreeImage,GCC-runtime,GLEW,GLFW,GLM,Orvanel,libpng,mingw-w64-runtime,zlib}.txt | sort)
+    got=$("$PYTHON" -c 'import sys, zipfile
+for i in zipfile.ZipFile(sys.argv[1]).infolist():
+    print(i.filename, "%04d-%02d-%02d" % i.date_time[:3])' "$zip" | sort)
+    [ "$(cut -d' ' -f1 <<<"$got")" = "$want" ] ||
+        fail "the zip holds $(cut -d' ' -f1 <<<"$got" | tr '\n' ' '), not $(tr '\n' ' ' <<<"$want")"
+    [ "$(cut -d' ' -f2 <<<"$got" | sort -u)" = "$date" ] ||
+        fail "the zip's files are not all dated $date: $(tr '\n' ' ' <<<"$got")"
+    grep -q "Orvanel $version" <(unzip_to_stdout README.txt) || fail "README.txt does not name version $version"
+    note "contents: $(cut -d' ' -f1 <<<"$got" | tr '\n' ' ')"
+}
+
+unzip_to_stdout() {
+    "$PYTHON" -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' "$zip" "$1"
+}
+
+# The icon must be the desktop icon's pictures, drawn by the make_icon the package built.
+check_explorer_view() {
+    "$work/build/host/tools/make_icon" "$src/resources/sprite.png" "$work/desktop-icon" \
+        16 24 32 48 64 256 || fail "make_icon cannot draw the desktop icon"
+    unzip_to_stdout orvanel.exe >"$work/orvanel.exe"
+    local found
+    found=$("$PYTHON" "$src/tests/windows/explorer.py" "$work/orvanel.exe" "$work/desktop-icon" \
+        "$version") || fail "orvanel.exe does not carry what Explorer shows"
+    sed "s/^/$E2E_NAME: /" <<<"$found"
+}
+
+rm -f "$work"/build/dist/*.zip "$work"/build-again/dist/*.zip  # no zip of an earlier run counts
+build_twice
+check_contents
+check_explorer_view
+note "PASS: $zip"
