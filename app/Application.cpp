@@ -49,7 +49,7 @@ void Application::start() {
     openWindow();
     loadOpenGL();
     // Primed before the scene is built, so the time init takes is simulated by the first frame.
-    fixedStep = 1.0 / 60.0;
+    fixedStep = kFixedStep;
     lastTime = glfwGetTime();
     accumulator = 0.0;
     buildScene();

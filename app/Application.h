@@ -15,7 +15,10 @@ class Application {
     int savedY;
     bool isFullscreen;  // true after our own switch to full screen
     Scene scene;
-    double fixedStep;    // 1/60 s, one simulation tick (0x3f91111111111111)
+    // One simulation tick, 1/60 s (0x3f91111111111111): what start() sets fixedStep to.
+    static constexpr double kFixedStep = 1.0 / 60.0;
+
+    double fixedStep;    // the tick in use, kFixedStep once started
     double lastTime;     // clock reading at the previous frame
     double accumulator;  // time not yet simulated, in ticks, below 1.0 after each frame
 

@@ -395,12 +395,13 @@ TEST_F(ApplicationGLTest, FixedStepAccumulatorRunsWholeTicks) {
     const ClockCase cases[] = {
         {"20 ms: one tick and 0.2 left", 0.020, 1, 1, 0.2, 1e-9},
         {"4 ms frames: a tick every fourth or fifth frame", 0.004, 20, 4, 0.8, 1e-9},
+        // Written out, not Application::kFixedStep: a frame of exactly 1/60 s is one tick.
         {"exactly one tick", 1.0 / 60.0, 1, 1, 0.0, 0.0},
         {"a 5 s stall: 300 ticks before one draw", 5.0, 1, 300, 0.0, 1e-9},
     };
     for (const ClockCase& c : cases) {
         SCOPED_TRACE(c.name);
-        app.fixedStep = 1.0 / 60.0;
+        app.fixedStep = Application::kFixedStep;
         app.lastTime = 0.0;
         app.accumulator = 0.0;
         app.scene.particles->time = 0.0f;
@@ -433,6 +434,7 @@ TEST(ApplicationStartGLTest, StartPrimesTheClockAtSixtyTicksASecond) {
     EXPECT_GE(app.lastTime, before);
     EXPECT_LE(app.lastTime, after);
     EXPECT_EQ(0.0, app.accumulator);
+    EXPECT_EQ(1.0 / 60.0, app.fixedStep);  // written out on purpose, not Application::kFixedStep
 
     app.advanceClock(app.lastTime + 1.0 + 0.5 / 60.0);
     float expectedTime = 0.0f;

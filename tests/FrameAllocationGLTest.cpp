@@ -35,7 +35,7 @@ class FrameAllocationGLTest : public SceneFixture {
     void SetUp() override {
         SceneFixture::SetUp();
         glfwSetWindowUserPointer(app.window, &app);
-        app.fixedStep = 1.0 / 60.0;
+        app.fixedStep = Application::kFixedStep;
         app.accumulator = 0.0;
         app.lastTime = glfwGetTime() - 1.0;
         app.frame();  // the first frame may build driver state once
