@@ -3,6 +3,8 @@
 // window. Application::openWindow calls it around glfwCreateWindow. Desktop window systems only.
 #pragma once
 
+#include "render/ResourceIds.h"
+
 struct GLFWwindow;
 
 class WindowIdentity {
@@ -10,7 +12,7 @@ class WindowIdentity {
     static constexpr const char* kAppId = "org.orvanel.Orvanel";  // the desktop entry's id
     static constexpr const char* kClassName = "Orvanel";  // the entry's StartupWMClass
     static constexpr const char* kInstanceName = "orvanel";  // the executable's name
-    static constexpr unsigned short kIconResource = 104;     // "IMAGE" 104, 64 x 64 pixels
+    static constexpr unsigned short kIconResource = ORVANEL_RESOURCE_ICON;  // "IMAGE", 64 x 64
 
     // Window hints for the next glfwCreateWindow: the app id (GLFW 3.4) and the class names.
     // They name the window only; the context and framebuffer keep GLFW's defaults.

@@ -11,6 +11,7 @@
 #include "render/GLPlatform.h"
 #include "render/PortableRandom.h"
 #include "render/ShaderProgram.h"
+#include "render/ResourceIds.h"
 #include "render/SpritePicture.h"
 
 namespace {
@@ -39,7 +40,7 @@ void attribute(GLuint location, GLuint buffer, GLint components) {
     glEnableVertexAttribArray(location);
 }
 
-constexpr unsigned short kSpriteResource = 103;
+constexpr unsigned short kSpriteResource = ORVANEL_RESOURCE_SPRITE;
 
 using glplatform::Pass;
 

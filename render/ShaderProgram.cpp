@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "render/Resource.h"
+#include "render/ResourceIds.h"
 
 namespace {
 
-constexpr unsigned short kVertexShaderResource = 101;
-constexpr unsigned short kFragmentShaderResource = 102;
+constexpr unsigned short kVertexShaderResource = ORVANEL_RESOURCE_VERTEX_SHADER;
+constexpr unsigned short kFragmentShaderResource = ORVANEL_RESOURCE_FRAGMENT_SHADER;
 
 // The log goes out as the driver wrote it: no prefix naming the stage, then an end-of-line and a
 // flush, so it lands before anything the process writes afterwards. An empty log prints an

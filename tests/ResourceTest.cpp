@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "render/Resource.h"
+#include "render/ResourceIds.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ TEST(ResourceTest, EmbeddedBytesAreTheFilesExactly) {
         const char* path;
     };
     const FileCase cases[] = {
-        {"SHADER", 101, ORVANEL_SOURCE_DIR "/resources/particle.vert"},
-        {"SHADER", 102, ORVANEL_SOURCE_DIR "/resources/particle.frag"},
-        {"IMAGE", 103, ORVANEL_SOURCE_DIR "/resources/sprite.png"},
-        {"IMAGE", 104, ORVANEL_SOURCE_DIR "/resources/icon.png"},
+        {"SHADER", ORVANEL_RESOURCE_VERTEX_SHADER, ORVANEL_SOURCE_DIR "/resources/particle.vert"},
+        {"SHADER", ORVANEL_RESOURCE_FRAGMENT_SHADER, ORVANEL_SOURCE_DIR "/resources/particle.frag"},
+        {"IMAGE", ORVANEL_RESOURCE_SPRITE, ORVANEL_SOURCE_DIR "/resources/sprite.png"},
+        {"IMAGE", ORVANEL_RESOURCE_ICON, ORVANEL_SOURCE_DIR "/resources/icon.png"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -52,7 +53,8 @@ TEST(ResourceTest, ShaderSourcesAreAsciiWithCrLfLineEnds) {
         unsigned short id;
         bool endsWithLineEnd;
     };
-    const SourceCase cases[] = {{101, true}, {102, false}};
+    const SourceCase cases[] = {{ORVANEL_RESOURCE_VERTEX_SHADER, true},
+                                 {ORVANEL_RESOURCE_FRAGMENT_SHADER, false}};
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string text = bytesOf(readResource("SHADER", c.id));
@@ -81,8 +83,12 @@ TEST(ResourceTest, AbsentResourcesAreEmpty) {
         const char* type;
         unsigned short id;
     };
-    const AbsentCase cases[] = {
-        {"SHADER", 103}, {"IMAGE", 101}, {"SHADER", 0}, {"", 101}, {"shader", 101}};
+    const unsigned short vertex = ORVANEL_RESOURCE_VERTEX_SHADER;
+    const AbsentCase cases[] = {{"SHADER", ORVANEL_RESOURCE_SPRITE},
+                                {"IMAGE", vertex},
+                                {"SHADER", 0},
+                                {"", vertex},
+                                {"shader", vertex}};
     for (const AbsentCase& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.id));
         const ResourceBytes r = readResource(c.type, c.id);
@@ -94,11 +100,14 @@ TEST(ResourceTest, AbsentResourcesAreEmpty) {
 
 TEST(ResourceTest, ATestTableReplacesTheBuiltInOne) {
     static const unsigned char text[] = {'a', 'b', 'c'};
-    const EmbeddedResource table[] = {{"SHADER", 101, text, 3}, {"IMAGE", 103, nullptr, 0}};
+    const unsigned short vertex = ORVANEL_RESOURCE_VERTEX_SHADER;
+    const unsigned short sprite = ORVANEL_RESOURCE_SPRITE;
+    const EmbeddedResource table[] = {{"SHADER", vertex, text, 3}, {"IMAGE", sprite, nullptr, 0}};
     useResourceTable(table, 2);
-    EXPECT_EQ("abc", bytesOf(readResource("SHADER", 101)));
-    EXPECT_EQ(0u, readResource("SHADER", 102).length);  // not in the test's table
-    EXPECT_EQ(0u, readResource("IMAGE", 103).length);
+    EXPECT_EQ("abc", bytesOf(readResource("SHADER", vertex)));
+    // not in the test's table
+    EXPECT_EQ(0u, readResource("SHADER", ORVANEL_RESOURCE_FRAGMENT_SHADER).length);
+    EXPECT_EQ(0u, readResource("IMAGE", sprite).length);
     useResourceTable(nullptr, 0);
-    EXPECT_EQ(0u, bytesOf(readResource("SHADER", 101)).rfind("#version 400", 0));
+    EXPECT_EQ(0u, bytesOf(readResource("SHADER", vertex)).rfind("#version 400", 0));
 }

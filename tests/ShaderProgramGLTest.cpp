@@ -7,6 +7,7 @@
 
 #include "render/ParticleSystem.h"
 #include "render/Resource.h"
+#include "render/ResourceIds.h"
 #include "render/Scene.h"
 #include "render/ShaderProgram.h"
 #include "tests/support/CaptureStdout.h"
@@ -72,18 +73,18 @@ class ShaderProgramGLTest : public GLTest {
         GLTest::TearDown();
     }
 
-    // Serves `vertex` and `fragment` as "SHADER" 101 and 102 instead of the shipped sources, and
+    // Serves `vertex` and `fragment` as the two "SHADER" resources instead of the shipped sources, and
     // the shipped sprite, so a program that links builds the whole scene.
     void serve(const std::string& vertex, const std::string& fragment) {
         vertexSource = vertex;
         fragmentSource = fragment;
-        table[0] = {"SHADER", 101, reinterpret_cast<const unsigned char*>(vertexSource.data()),
+        table[0] = {"SHADER", ORVANEL_RESOURCE_VERTEX_SHADER, reinterpret_cast<const unsigned char*>(vertexSource.data()),
                     vertexSource.size()};
-        table[1] = {"SHADER", 102, reinterpret_cast<const unsigned char*>(fragmentSource.data()),
+        table[1] = {"SHADER", ORVANEL_RESOURCE_FRAGMENT_SHADER, reinterpret_cast<const unsigned char*>(fragmentSource.data()),
                     fragmentSource.size()};
         for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
             const EmbeddedResource& r = kEmbeddedResources[i];
-            if (std::string(r.type) == "IMAGE" && r.id == 103)  // the sprite, not the icon
+            if (std::string(r.type) == "IMAGE" && r.id == ORVANEL_RESOURCE_SPRITE)  // the sprite, not the icon
                 table[2] = r;
         }
         useResourceTable(table, 3);
@@ -153,8 +154,8 @@ TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
         {"both fail: two compile logs, vertex first, then the link's outcome", true, true},
         {"fragment fails: links from the vertex stage alone, or prints the link log", false, true},
     };
-    const std::string shippedVertex = shipped(101);
-    const std::string shippedFragment = shipped(102);
+    const std::string shippedVertex = shipped(ORVANEL_RESOURCE_VERTEX_SHADER);
+    const std::string shippedFragment = shipped(ORVANEL_RESOURCE_FRAGMENT_SHADER);
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string vertex = c.vertexBroken ? kBrokenVertex : shippedVertex;
@@ -196,9 +197,9 @@ TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
 
 // A failed compile's shader object is never deleted; the rest goes with the program.
 TEST_F(ShaderProgramGLTest, DestructorDeletesSlotsAndProgramOnly) {
-    serve(kBrokenVertex, shipped(102));
+    serve(kBrokenVertex, shipped(ORVANEL_RESOURCE_FRAGMENT_SHADER));
     GLuint failed = 0;
-    captureStdout([&] { failed = compileShaderResource(GL_VERTEX_SHADER, 101); });
+    captureStdout([&] { failed = compileShaderResource(GL_VERTEX_SHADER, ORVANEL_RESOURCE_VERTEX_SHADER); });
     EXPECT_EQ(kNoShader, failed);
     // Shader names are handed out in order, so the failed one is the name just below the next.
     const GLuint probe = glCreateShader(GL_VERTEX_SHADER);

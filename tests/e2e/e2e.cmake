@@ -13,8 +13,11 @@ function(orvanel_variant name vertex fragment sprite)
         set(icon ${ARGV4})
     endif()
     add_executable(${name} ${PROJECT_SOURCE_DIR}/app/main.cpp)
-    orvanel_embed_resources(${name} SHADER 101 ${vertex} SHADER 102 ${fragment} IMAGE 103 ${sprite}
-                            IMAGE 104 ${icon})
+    orvanel_embed_resources(${name}
+        SHADER ${ORVANEL_RESOURCE_VERTEX_SHADER} ${vertex}
+        SHADER ${ORVANEL_RESOURCE_FRAGMENT_SHADER} ${fragment}
+        IMAGE ${ORVANEL_RESOURCE_SPRITE} ${sprite}
+        IMAGE ${ORVANEL_RESOURCE_ICON} ${icon})
     target_link_libraries(${name} PRIVATE orvanel_core)
 endfunction()
 

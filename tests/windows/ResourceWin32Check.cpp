@@ -14,6 +14,8 @@ struct Lookup {
 
 // The four shipped resources, then lookups that must miss: an unused id, and ids that exist
 // only under the other type name, so a lookup that ignores the type is caught.
+// The ids are written out on purpose rather than read from render/ResourceIds.h: they are the
+// numbers the executable must answer to, and check.sh matches these lines against them.
 const Lookup kLookups[] = {
     {"SHADER", 101}, {"SHADER", 102}, {"IMAGE", 103}, {"IMAGE", 104},
     {"SHADER", 999}, {"IMAGE", 101},  {"SHADER", 103},

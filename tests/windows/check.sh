@@ -121,6 +121,8 @@ checkAbsent() {
     echo "ok: $key absent, length 0"
 }
 
+# The ids written out by hand on purpose (render/ResourceIds.h defines them for the build): a
+# change there must show here as a deliberate edit.
 checkEmbedded "SHADER 101" "$src/resources/particle.vert"
 checkEmbedded "SHADER 102" "$src/resources/particle.frag"
 checkEmbedded "IMAGE 103" "$src/resources/sprite.png"
