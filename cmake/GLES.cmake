@@ -12,14 +12,7 @@ endif()
 
 # With the Application on a native window (WindowPlatformDesktop.cpp asks GLFW for an ES 3.0
 # context through EGL in this build), since the GL tests end their frames through it.
-add_library(orvanel_render_es STATIC
-    app/Application.cpp
-    app/WindowPlatformDesktop.cpp
-    ${ORVANEL_RENDER_SOURCES}
-    render/GLPlatformES.cpp
-    render/GLPlatformMapped.cpp
-    render/Resource.cpp
-    render/SpritePictureStb.cpp)
+add_library(orvanel_render_es STATIC ${ORVANEL_SHARED_SOURCES} ${ORVANEL_ES_SOURCES})
 target_compile_definitions(orvanel_render_es PUBLIC ORVANEL_GLES GLFW_INCLUDE_NONE)
 target_include_directories(orvanel_render_es PUBLIC ${PROJECT_SOURCE_DIR})
 target_include_directories(orvanel_render_es SYSTEM PUBLIC ${GLES3_INCLUDE_DIR} ${STB_INCLUDE_DIR})

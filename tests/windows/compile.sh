@@ -41,15 +41,11 @@ for header in GLFW glm FreeImage.h GL/glew.h GL/wglew.h; do
     cp -r "$headers/$header" "$include/$header"
 done
 
-# What the Windows build compiles: every source of the program but those that a Windows file
-# replaces there (render/Resource.cpp, the generated-table reader, by render/ResourceWin32.cpp;
-# app/FailureNotice.cpp by app/FailureNoticeWin32.cpp), and the sources of the OpenGL ES and
-# browser builds.
-not_windows='render/Resource.cpp|app/FailureNotice.cpp|render/GLPlatformES.cpp'
-not_windows+='|render/GLPlatformWebGL.cpp|render/SpritePictureStb.cpp'
-not_windows+='|app/WindowPlatformWeb.cpp|app/WebMain.cpp'
-mapfile -t sources < <(cd "$src" && ls app/*.cpp camera/*.cpp render/*.cpp | grep -vxE "$not_windows")
-[ ${#sources[@]} -gt 0 ] || fail "no sources found in $src"
+# What the Windows build compiles, from the build's own source table (cmake/Sources.cmake).
+cmake -DLIST=WINDOWS -DOUTPUT="$work/sources.txt" -P "$src/cmake/Sources.cmake" ||
+    fail "cmake could not list the Windows sources from $src/cmake/Sources.cmake"
+mapfile -t sources <"$work/sources.txt"
+[ ${#sources[@]} -gt 0 ] || fail "no sources listed in $src/cmake/Sources.cmake"
 
 objects=$work/objects
 rm -rf "$objects"
