@@ -1,8 +1,10 @@
 // What differs between the desktop program and the browser build in the window: the context
 // asked for, how the GL entry points are loaded and checked, how full screen is entered and
 // left, and what ties the window to the desktop (its names and icon, the window system's own
-// failures). Application calls these in their place; the build links WindowPlatformDesktop.cpp or
-// WindowPlatformWeb.cpp.
+// failures). Application calls these in their place; the build links one file per target:
+// WindowPlatformDesktop.cpp for the program, WindowPlatformES.cpp for the ES GL tests' window
+// (both with WindowPlatformGLFW.cpp), WindowPlatformWeb.cpp for the browser, and
+// WindowPlatformBare.cpp where a window has no desktop ties (the ES and browser builds).
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // The browser side of WindowPlatform.h: a WebGL2 context (OpenGL ES 3.0) on the page's canvas,
 // emscripten's GL entry points, and full screen through the page (web/page.js), since a browser
-// has no monitor to hand a window to and keeps F12 for its own tools when it wants.
+// has no monitor to hand a window to and keeps F12 for its own tools when it wants. The desktop
+// ties, which a page has none of, come from WindowPlatformBare.cpp.
 #include "app/WindowPlatform.h"
 
 #include <GLES3/gl3.h>
@@ -9,6 +10,7 @@
 #include <emscripten/em_js.h>
 
 #include "app/Application.h"
+#include "app/ESVersion.h"
 
 namespace {
 
@@ -31,40 +33,21 @@ void hintContext() {
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
 }
 
-// Emscripten's entry points are there from the start; the version says whether the canvas gave
-// WebGL2 ("OpenGL ES 3.0 (WebGL 2.0 ...)").
 // Emscripten's GLFW keeps no error text (the one of Debian 12's emscripten has no glfwGetError).
 const char* lastError() {
     return nullptr;
 }
 
+// Emscripten's entry points are there from the start; the version says whether the canvas gave
+// WebGL2.
 std::string loadOpenGL() {
-    const GLubyte* version = glGetString(GL_VERSION);
-    const std::string text = version ? reinterpret_cast<const char*>(version) : "";
-    if (text.compare(0, 11, "OpenGL ES 3") != 0)
-        return "WebGL2 is needed, the browser offers \"" + text + "\"";
-    return "";
+    return esVersionShortfall("WebGL2", "browser");
 }
 
 // The page decides from the document's own state, so Escape, which leaves full screen without a
 // key event reaching the program, is no trouble: the canvas follows whatever the page shows.
 void toggleFullscreen(Application&) {
     pageToggleFullscreen();
-}
-
-// A page has no desktop entry to be tied to and no window system of its own to check: the
-// browser names the tab after the page and reports a lost canvas itself.
-void checkWindowSystem() {
-}
-
-void hintIdentity() {
-}
-
-void showIcon(GLFWwindow*) {
-}
-
-std::string lostDisplay() {
-    return std::string();
 }
 
 }  // namespace windowplatform

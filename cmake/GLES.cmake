@@ -10,8 +10,8 @@ if(NOT GLES3_INCLUDE_DIR OR NOT GLESV2_LIBRARY OR NOT STB_INCLUDE_DIR)
                         "stb/stb_image.h (libstb-dev): scripts/setup.sh installs them")
 endif()
 
-# With the Application on a native window (WindowPlatformDesktop.cpp asks GLFW for an ES 3.0
-# context through EGL in this build), since the GL tests end their frames through it.
+# With the Application on a native window (WindowPlatformES.cpp asks GLFW for an ES 3.0 context
+# through EGL), since the GL tests end their frames through it.
 add_library(orvanel_render_es STATIC ${ORVANEL_SHARED_SOURCES} ${ORVANEL_ES_SOURCES})
 target_compile_definitions(orvanel_render_es PUBLIC ORVANEL_GLES GLFW_INCLUDE_NONE)
 target_include_directories(orvanel_render_es PUBLIC ${PROJECT_SOURCE_DIR})

@@ -22,6 +22,7 @@ set(ORVANEL_DESKTOP_SOURCES
     app/WaylandSession.cpp
     app/WindowIdentity.cpp
     app/WindowPlatformDesktop.cpp
+    app/WindowPlatformGLFW.cpp
     render/GLPlatformDesktop.cpp
     render/GLPlatformMapped.cpp
     render/SpritePictureFreeImage.cpp)
@@ -38,7 +39,10 @@ set(ORVANEL_DESKTOP_OTHER_SOURCES
 # The native OpenGL ES 3.0 build that the ES GL tests run (with the shared sources and the
 # camera): an ES window through EGL without desktop ties, the ES passes, stb for the pictures.
 set(ORVANEL_ES_SOURCES
-    app/WindowPlatformDesktop.cpp
+    app/ESVersion.cpp
+    app/WindowPlatformBare.cpp
+    app/WindowPlatformES.cpp
+    app/WindowPlatformGLFW.cpp
     render/GLPlatformES.cpp
     render/GLPlatformMapped.cpp
     render/Resource.cpp
@@ -47,7 +51,9 @@ set(ORVANEL_ES_SOURCES
 # The browser build (with the shared sources and the camera): the page's canvas, the browser's
 # frame, the ES passes with WebGL2's buffer edit, stb for the pictures.
 set(ORVANEL_WEB_SOURCES
+    app/ESVersion.cpp
     app/WebMain.cpp
+    app/WindowPlatformBare.cpp
     app/WindowPlatformWeb.cpp
     render/GLPlatformES.cpp
     render/GLPlatformWebGL.cpp

@@ -7,7 +7,9 @@
 #include "render/GL.h"  // before GLFW, which would bring in the system gl.h
 #include <GLFW/glfw3.h>
 
-#if !defined(ORVANEL_GLES)
+#if defined(ORVANEL_GLES)
+#include "app/ESVersion.h"
+#else
 #include "app/OpenGLSupport.h"
 #endif
 
@@ -37,11 +39,7 @@ void hintContext() {
 // The ES entry points are linked from libGLESv2: there is nothing to load, only the version
 // to check.
 std::string shortfall() {
-    const GLubyte* version = glGetString(GL_VERSION);
-    const std::string text = version ? reinterpret_cast<const char*>(version) : "";
-    if (text.compare(0, 11, "OpenGL ES 3") != 0)
-        return "OpenGL ES 3.0 or later is needed, the context offers \"" + text + "\"";
-    return "";
+    return esVersionShortfall("OpenGL ES 3.0 or later", "context");
 }
 #else
 void hintContext() {
