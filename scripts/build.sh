@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds Orvanel into build/ (or the folder given as $1, with any further CMake
-# options after it). Called by run.sh and test.sh.
+# Configures and builds Orvanel with one of the Linux presets of CMakePresets.json, each named
+# after its folder: build/ by default, or the preset given as $1 (build-sanitize, build-run,
+# build-perf), with any further CMake options after it. Called by test.sh, memcheck.sh and
+# stress-e2e.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir="${1:-build}"
+preset="${1:-build}"
 shift || true
 # With ccache (the test set installs it) a rebuild of unchanged sources costs next to nothing,
 # also from another checkout: paths are hashed relative to the source folder, so a fresh clone
@@ -13,5 +15,5 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+cmake --preset "$preset" "${launcher[@]}" "$@" >/dev/null
+cmake --build --preset "$preset" -j"$(nproc)"

@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 build=build-perf
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target orvanel_snapshot
+cmake --preset "$build" >/dev/null  # the preset of that name (CMakePresets.json)
+cmake --build --preset "$build" -j"$(nproc)" --target orvanel_snapshot
 
 frames="$(mktemp -d)"
 trap 'rm -rf "$frames"' EXIT

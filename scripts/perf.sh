@@ -16,8 +16,8 @@ doc=docs/performance.md
 mkdir -p "$out" docs
 
 echo "perf: building in $build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target orvanel orvanel_frame_bench orvanel_frame_cost \
+cmake --preset "$build" >/dev/null  # the preset of that name (CMakePresets.json)
+cmake --build --preset "$build" -j"$(nproc)" --target orvanel orvanel_frame_bench orvanel_frame_cost \
     orvanel_first_swap orvanel_startup_floor orvanel_startup_bench orvanel_startup_steps \
     orvanel_startup_mechanism FrameAllocationGLTest
 

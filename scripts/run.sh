@@ -28,9 +28,8 @@ wayland_answers() {
 # A folder of its own: the tests' build/ is configured with the tests, this one without.
 build=build-run
 build_target() {
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_TESTS=OFF \
-        -DORVANEL_BENCH=OFF >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target "$1"
+    cmake --preset "$build" >/dev/null  # the preset of that name (CMakePresets.json)
+    cmake --build --preset "$build" -j"$(nproc)" --target "$1"
 }
 
 if x11_answers || wayland_answers; then

@@ -65,7 +65,7 @@ leave_out "the Windows checks in the sanitizer run: they build nothing of ours w
 # new there: orvanel's code takes the same Wayland paths on sway, which the sanitizer run keeps.
 leave_out "GNOME's and KDE's compositors in the sanitizer run: orvanel takes the same Wayland" \
     "paths on sway there, and they ran in the first run"
-bash scripts/build.sh build-sanitize -DORVANEL_SANITIZE=ON "${march[@]}"
+bash scripts/build.sh build-sanitize "${march[@]}"
 driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 # Mesa 25 (Debian 13) keeps the driver itself in libgallium, which swrast_dri.so only loads.
 gallium=$(ls /usr/lib/*/libgallium-*.so 2>/dev/null | head -n 1 || true)
