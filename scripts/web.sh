@@ -27,9 +27,10 @@ unset EM_CACHE
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 build=build-web
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel >"$build.configure.log" 2>&1 ||
+# The preset of that name (CMakePresets.json); emcmake adds emscripten's toolchain to it.
+emcmake cmake --preset "$build" >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log" >&2; echo "web: configuring the browser build failed" >&2; exit 1; }
-cmake --build "$build" -j"$(nproc)" || { echo "web: the browser build failed" >&2; exit 1; }
+cmake --build --preset "$build" -j"$(nproc)" || { echo "web: the browser build failed" >&2; exit 1; }
 rm -f "$build.configure.log"
 
 site=$build/site
