@@ -12,8 +12,7 @@ build=${1:-build-package}
 # Debian's own hardening flags, as a package built by Debian's tools would have them.
 CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS) CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS) \
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANEL_TESTS=OFF -DORVANEL_BENCH=OFF \
-    >/dev/null
+    cmake --preset build-package -B "$build" >/dev/null  # CMakePresets.json; in $build
 cmake --build "$build" -j"$(nproc)" --target orvanel orvanel_desktop_files orvanel_package_doc \
     >/dev/null
 
