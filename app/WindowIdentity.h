@@ -10,9 +10,10 @@ struct GLFWwindow;
 class WindowIdentity {
   public:
     static constexpr const char* kAppId = "org.orvanel.Orvanel";  // the desktop entry's id
-    static constexpr const char* kClassName = "Orvanel";  // the entry's StartupWMClass
-    static constexpr const char* kInstanceName = "orvanel";  // the executable's name
-    static constexpr unsigned short kIconResource = ORVANEL_RESOURCE_ICON;  // "IMAGE", 64 x 64
+    static constexpr const char* kClassName = "Orvanel";          // the entry's StartupWMClass
+    static constexpr const char* kInstanceName = "orvanel";       // the executable's name
+    // The window icon's picture, "IMAGE", 64 x 64 pixels.
+    static constexpr unsigned short kIconResource = ORVANEL_RESOURCE_ICON;
 
     // Window hints for the next glfwCreateWindow: the app id (GLFW 3.4) and the class names.
     // They name the window only; the context and framebuffer keep GLFW's defaults.

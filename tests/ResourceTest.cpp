@@ -54,7 +54,7 @@ TEST(ResourceTest, ShaderSourcesAreAsciiWithCrLfLineEnds) {
         bool endsWithLineEnd;
     };
     const SourceCase cases[] = {{ORVANEL_RESOURCE_VERTEX_SHADER, true},
-                                 {ORVANEL_RESOURCE_FRAGMENT_SHADER, false}};
+                                {ORVANEL_RESOURCE_FRAGMENT_SHADER, false}};
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string text = bytesOf(readResource("SHADER", c.id));

@@ -73,18 +73,21 @@ class ShaderProgramGLTest : public GLTest {
         GLTest::TearDown();
     }
 
-    // Serves `vertex` and `fragment` as the two "SHADER" resources instead of the shipped sources, and
-    // the shipped sprite, so a program that links builds the whole scene.
+    // Serves `vertex` and `fragment` as the two "SHADER" resources instead of the shipped sources,
+    // and the shipped sprite, so a program that links builds the whole scene.
     void serve(const std::string& vertex, const std::string& fragment) {
         vertexSource = vertex;
         fragmentSource = fragment;
-        table[0] = {"SHADER", ORVANEL_RESOURCE_VERTEX_SHADER, reinterpret_cast<const unsigned char*>(vertexSource.data()),
+        table[0] = {"SHADER", ORVANEL_RESOURCE_VERTEX_SHADER,
+                    reinterpret_cast<const unsigned char*>(vertexSource.data()),
                     vertexSource.size()};
-        table[1] = {"SHADER", ORVANEL_RESOURCE_FRAGMENT_SHADER, reinterpret_cast<const unsigned char*>(fragmentSource.data()),
+        table[1] = {"SHADER", ORVANEL_RESOURCE_FRAGMENT_SHADER,
+                    reinterpret_cast<const unsigned char*>(fragmentSource.data()),
                     fragmentSource.size()};
         for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
             const EmbeddedResource& r = kEmbeddedResources[i];
-            if (std::string(r.type) == "IMAGE" && r.id == ORVANEL_RESOURCE_SPRITE)  // the sprite, not the icon
+            // the sprite, not the icon
+            if (std::string(r.type) == "IMAGE" && r.id == ORVANEL_RESOURCE_SPRITE)
                 table[2] = r;
         }
         useResourceTable(table, 3);
@@ -199,7 +202,8 @@ TEST_F(ShaderProgramGLTest, FailuresPrintTheDriverLogsInOrder) {
 TEST_F(ShaderProgramGLTest, DestructorDeletesSlotsAndProgramOnly) {
     serve(kBrokenVertex, shipped(ORVANEL_RESOURCE_FRAGMENT_SHADER));
     GLuint failed = 0;
-    captureStdout([&] { failed = compileShaderResource(GL_VERTEX_SHADER, ORVANEL_RESOURCE_VERTEX_SHADER); });
+    captureStdout(
+        [&] { failed = compileShaderResource(GL_VERTEX_SHADER, ORVANEL_RESOURCE_VERTEX_SHADER); });
     EXPECT_EQ(kNoShader, failed);
     // Shader names are handed out in order, so the failed one is the name just below the next.
     const GLuint probe = glCreateShader(GL_VERTEX_SHADER);
