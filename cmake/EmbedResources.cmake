@@ -12,7 +12,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 
     function(orvanel_embed_resources target)
         if(WIN32)
-            # resources/orvanel.rc lists the same resources; keep the two in step.
+            # resources/orvanel.rc lists the same files under the ids of render/ResourceIds.h;
+            # keep its file names in step with the lists given here.
             target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/resources/orvanel.rc)
             return()
         endif()
