@@ -114,9 +114,11 @@ LAUNCH
     find_window
     xdotool windowfocus --sync "$win"
     xdotool key s
-    local m
+    local m width height count cx cy left top right bottom
     m=$(settled "fountain-$release" 'count > 0')
-    read -r width height count cx cy left top right bottom <<<"$m"
+    width=$(field "$m" width) height=$(field "$m" height) count=$(field "$m" count)
+    cx=$(field "$m" cx) cy=$(field "$m" cy) left=$(field "$m" left) top=$(field "$m" top)
+    right=$(field "$m" right) bottom=$(field "$m" bottom)
     note "$release: the fountain at ($cx, $cy), ${left}..$right x ${top}..$bottom, $count bright pixels"
     check "$width == 800 && $height == 600" "$release: the window is ${width}x$height"
     check "$cx > $width * 0.45 && $cx < $width * 0.55" "$release: the fountain is off the centre line"

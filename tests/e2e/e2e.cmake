@@ -1,5 +1,6 @@
 # The real executable driven under a private X server and window manager as a person would use
-# it, including the runs that must fail cleanly. Included by tests/CMakeLists.txt.
+# it, including the runs that must fail cleanly, and the check of the screenshots' measurement.
+# Included by tests/CMakeLists.txt.
 
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_RESOURCES ${E2E_DIR}/resources)
@@ -59,3 +60,11 @@ orvanel_e2e(fails_on_truncated_sprite 90 failure.sh truncated_sprite
             $<TARGET_FILE:orvanel_badsprite>)
 orvanel_e2e(fails_on_text_sprite 90 failure.sh text_sprite $<TARGET_FILE:orvanel_textsprite>)
 orvanel_e2e(fails_on_truncated_icon 90 failure.sh truncated_icon $<TARGET_FILE:orvanel_badicon>)
+
+# The screenshots' reader and measurement (screenshot.py), shared by every end-to-end group, on
+# small hand-made pictures: a pure test, no display.
+# Debian's interpreter first: a version manager's shim can take seconds to start.
+find_program(ORVANEL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(ORVANEL_PYTHON python3)
+add_test(NAME PictureModelTest COMMAND ${ORVANEL_PYTHON} -m unittest -v screenshot_test
+         WORKING_DIRECTORY ${E2E_DIR})

@@ -3,9 +3,10 @@
 # again brings back 800x600 where the window was, and after any size change the picture fills
 # the window with the fountain in proportion. Usage: fullscreen.sh ORVANEL
 #
-# Proportion is read from where the fountain sits: its offset from the picture's centre, in
-# units of the picture's height, does not depend on the window's shape when the projection
-# follows the size (the vertical field of view is fixed). A stale projection stretches the
+# Proportion is read from where the fountain sits: its offsets from the picture's centre (its
+# centre across, its base down; see screenshot.py), in units of the picture's height, do not
+# depend on the window's shape when the projection follows the size (the vertical field of view
+# is fixed). A stale projection stretches the
 # horizontal offset by the change of aspect; a stale viewport moves the whole picture into a
 # corner. The camera is first turned so the fountain is well right of the centre line, where a
 # stretch shows.

@@ -4,8 +4,8 @@
 # fountain slides right and left, Up and Down tilt it so the fountain slides up and down, and a
 # held Right acts again on every repeat, rolling the picture round its centre.
 #
-# The fountain is a small bright patch; measure.py gives its centre (cx, cy) and bounding box in
-# the window's picture. One degree of turn moves it about 19 pixels in an 800x600 window. Its
+# The fountain is a small bright patch; screenshot.py gives its centre (cx, cy) and bounding box
+# in the window's picture. One degree of turn moves it about 19 pixels in an 800x600 window. Its
 # height (and so its top edge and centre, by a few pixels) changes with the frame rate, since
 # particles move once per drawn frame: "unchanged" means the base and sides within 3 pixels and
 # the centre within 4.

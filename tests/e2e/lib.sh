@@ -1,6 +1,6 @@
 # Shared by the end-to-end scripts in this folder (sourced, not run): a private Xvfb and openbox
 # with a runtime folder of their own, starting orvanel and finding its window, keys, polling with
-# a time bound, screenshots measured by measure.py and counted as proof only when orvanel drew
+# a time bound, screenshots measured by screenshot.py and counted as proof only when orvanel drew
 # them after what the script did, and cleanup of everything started here on every exit path.
 # shellcheck shell=bash
 set -euo pipefail
@@ -198,12 +198,18 @@ has_geometry() {
     done
 }
 
+# measure FILE: prints the measurement of a grey PGM, its fields by name: "width=800 height=600
+# count=... cx=... cy=... left=... top=... right=... bottom=... digest=..." (see screenshot.py).
+measure() {
+    "$PYTHON" "$E2E_DIR/screenshot.py" measure "$1"
+}
+
 # shot NAME: saves the window's picture in grey as NAME.pgm in the work folder and prints its
-# measurement: "width height count cx cy left top right bottom digest" (see measure.py).
+# measurement (see measure).
 shot() {
     local file="$E2E_WORK/$1.pgm"
     import -window "$win" -colorspace Gray -depth 8 "$file"
-    "$PYTHON" "$E2E_DIR/measure.py" "$file"
+    measure "$file"
 }
 
 # A picture on screen may be older than the last thing the script did: llvmpipe can take 200 ms
@@ -349,49 +355,46 @@ frame_fountain() {
 }
 
 # meets "MEASUREMENT" CONDITION: CONDITION is an awk expression over the measurement's fields
-# width, height, count, cx, cy, left, top, right and bottom.
+# width, height, count, cx, cy, left, top, right and bottom, read by name.
 meets() {
-    awk -v m="$1" 'BEGIN { split(m, f, " ");
-        width = f[1]; height = f[2]; count = f[3]; cx = f[4]; cy = f[5];
-        left = f[6]; top = f[7]; right = f[8]; bottom = f[9];
+    awk -v m="$1" 'BEGIN { n = split(m, items, " ");
+        for (i = 1; i <= n; i++) { split(items[i], kv, "="); f[kv[1]] = kv[2] }
+        width = f["width"]; height = f["height"]; count = f["count"]; cx = f["cx"]; cy = f["cy"];
+        left = f["left"]; top = f["top"]; right = f["right"]; bottom = f["bottom"];
         exit !('"$2"') }'
 }
 
 # angle "MEASUREMENT": where the fountain's centre lies around the picture's centre, in degrees:
-# 0 straight below it, 90 to its right, 180 above, -90 to its left.
+# 0 straight below it, 90 to its right, 180 above, -90 to its left (see screenshot.py).
 angle() {
-    awk -v m="$1" 'BEGIN { split(m, f, " ");
-        printf "%.2f\n", atan2(f[4] - (f[1] - 1) / 2, f[5] - (f[2] - 1) / 2) * 45 / atan2(1, 1) }'
+    "$PYTHON" "$E2E_DIR/screenshot.py" angle "$1"
 }
 
-# offsets "MEASUREMENT": the fountain's centre relative to the picture's centre, in units of the
-# picture's height, "x y" (x to the right, y downwards). With a fixed vertical field of view these
-# stay the same whatever the window's size and shape, as long as nothing is stretched.
+# offsets "MEASUREMENT": where the fountain stands relative to the picture's centre, in units of
+# the picture's height, "x y" (x to the right, y downwards; see screenshot.py for why y is the
+# fountain's base). They stay the same whatever the window's size and shape, as long as nothing
+# is stretched.
 offsets() {
-    awk -v m="$1" 'BEGIN { split(m, f, " ");
-        printf "%.4f %.4f\n", (f[4] - (f[1] - 1) / 2) / f[2], (f[5] - (f[2] - 1) / 2) / f[2] }'
+    "$PYTHON" "$E2E_DIR/screenshot.py" offsets "$1"
 }
 
 # same_place "MEASUREMENT" "MEASUREMENT" PIXELS: both show bright pixels, with centres within
 # PIXELS of each other on both axes.
 same_place() {
-    awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN {
-        split(a, p, " "); split(b, q, " ");
-        dx = p[4] - q[4]; dy = p[5] - q[5];
-        exit !(p[3] > 0 && q[3] > 0 && dx <= d && -dx <= d && dy <= d && -dy <= d) }'
+    "$PYTHON" "$E2E_DIR/screenshot.py" same-place "$1" "$2" "$3"
 }
 
 # field "MEASUREMENT" NAME: one field of a measurement by name.
 field() {
-    local names=(width height count cx cy left top right bottom digest) values i
-    read -r -a values <<<"$1"
-    for i in "${!names[@]}"; do
-        if [ "${names[$i]}" = "$2" ]; then
-            echo "${values[$i]}"
+    local items item
+    read -r -a items <<<"$1"
+    for item in "${items[@]}"; do
+        if [ "${item%%=*}" = "$2" ]; then
+            echo "${item#*=}"
             return
         fi
     done
-    fail "no field $2 in a measurement"
+    fail "no field $2 in the measurement $1"
 }
 
 # calc EXPRESSION: floating-point arithmetic for the checks.
@@ -405,8 +408,8 @@ check() {
 }
 
 # same_offsets LABEL "OFFSETS" "OFFSETS": the fountain keeps its place in proportion to the
-# picture (see offsets). They may differ by 2% of the picture's height: that is the fountain's own
-# jitter and its height changing with the frame rate; a stretch is 6% or more.
+# picture (see offsets). They may differ by 2% of the picture's height, the fountain's own jitter
+# and a pixel's rounding at the smallest sizes; a stretch is 6% or more.
 same_offsets() {
     local a b tolerance=0.02
     read -r -a a <<<"$2"
@@ -422,7 +425,9 @@ same_offsets() {
 # Garbage (an unset framebuffer, a stretched or broken draw, lit pixels elsewhere) fails.
 check_start_picture() {
     local width height count cx cy left top right bottom
-    read -r width height count cx cy left top right bottom _ <<<"$1"
+    width=$(field "$1" width) height=$(field "$1" height) count=$(field "$1" count)
+    cx=$(field "$1" cx) cy=$(field "$1" cy) left=$(field "$1" left) top=$(field "$1" top)
+    right=$(field "$1" right) bottom=$(field "$1" bottom)
     if [ "$width" -ne 800 ] || [ "$height" -ne 600 ]; then
         fail "the picture is ${width}x$height, not 800x600"
     fi

@@ -9,32 +9,23 @@
 # on mutter's blue background: the window and its title bar are grey to black, each channel
 # within a few levels of the others, and the fountain's colours lie inside it. The title bar ends
 # where the content's pure black begins, in a column near the left side, far from the fountain.
+import os
 import sys
 
-
-def read_ppm(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, at = [], 0
-    while len(fields) < 4:  # P6, width, height, maxval, each ended by one whitespace
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end + 1
-    if fields[0] != b"P6" or fields[3] != b"255":
-        sys.exit("content.py: %s is not an 8-bit binary PPM" % path)
-    return int(fields[1]), int(fields[2]), data[at:]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import screenshot  # noqa: E402
 
 
 def main():
     if len(sys.argv) not in (2, 6):
         sys.exit("usage: content.py PPM [X Y WIDTH HEIGHT]")
-    width, height, rgb = read_ppm(sys.argv[1])
-
-    def pixel(x, y):
-        at = 3 * (y * width + x)
-        return rgb[at], rgb[at + 1], rgb[at + 2]
+    try:
+        picture = screenshot.read_pnm(sys.argv[1])
+    except (OSError, screenshot.PictureError) as e:
+        sys.exit("content.py: %s" % e)
+    if picture.channels != 3:
+        sys.exit("content.py: %s is not a colour picture (PPM)" % sys.argv[1])
+    width, height, pixel = picture.width, picture.height, picture.pixel
 
     def neutral(x, y):
         return max(pixel(x, y)) - min(pixel(x, y)) <= 6

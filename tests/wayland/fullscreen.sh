@@ -5,8 +5,8 @@
 # stays in proportion; also on the output scaled by 2, where the framebuffer has twice the
 # window's size. Usage: fullscreen.sh ORVANEL
 #
-# Proportion is read as in ../e2e/fullscreen.sh: the fountain's offset from the picture's centre,
-# in units of the picture's height, does not depend on the window's shape or scale when the
+# Proportion is read as in ../e2e/fullscreen.sh: the fountain's offsets from the picture's centre
+# (see screenshot.py), in units of the picture's height, does not depend on the window's shape or scale when the
 # viewport and projection follow the framebuffer. The camera is first turned so the fountain is
 # well right of the centre line, where a stretch shows.
 set -euo pipefail
@@ -28,17 +28,18 @@ in_proportion() {
 # are all equal. A framebuffer of the window's own size that the compositor scales up by 2 gives
 # only such blocks; one of twice the size draws the sprites' soft edges in single pixels.
 blocky() {
-    "$PYTHON" - "$E2E_WORK/$1.pgm" <<'PY'
+    "$PYTHON" - "$E2E_DIR" "$E2E_WORK/$1.pgm" <<'PY'
 import sys
-with open(sys.argv[1], "rb") as f:
-    magic, width, height, maxval = f.readline(), *map(int, f.readline().split()), f.readline()
-    data = f.read()
+sys.path.insert(0, sys.argv[1])
+import screenshot
+picture = screenshot.read_pnm(sys.argv[2])
+width, height, data = picture.width, picture.height, picture.pixels
 same = bright = 0
 for y in range(0, height - 1, 2):
     for x in range(0, width - 1, 2):
         a, b = data[y * width + x], data[y * width + x + 1]
         c, d = data[(y + 1) * width + x], data[(y + 1) * width + x + 1]
-        if max(a, b, c, d) >= 26:
+        if max(a, b, c, d) >= screenshot.THRESHOLD:
             bright += 1
             same += a == b == c == d
 print("%.2f" % (same / bright if bright else 1))

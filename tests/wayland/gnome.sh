@@ -121,7 +121,7 @@ shot() {
     [ -n "$height" ] || fail "no window in the picture $1-monitor.ppm"
     "$MAGICK" "$E2E_WORK/$1-monitor.ppm" -crop "${width}x$height+$x+$y" +repage \
         -colorspace Gray -depth 8 "$E2E_WORK/$1.pgm"
-    "$PYTHON" "$E2E_DIR/measure.py" "$E2E_WORK/$1.pgm"
+    measure "$E2E_WORK/$1.pgm"
 }
 
 # What libwayland writes for WAYLAND_DEBUG: one line per message, "[TIME] ..." at its start.

@@ -92,7 +92,7 @@ shot() {
     read -r x y width height _ <<<"$content"
     "$MAGICK" "$E2E_WORK/$1-output.ppm" -crop "${width}x$height+$x+$y" +repage \
         -colorspace Gray -depth 8 "$E2E_WORK/$1.pgm"
-    "$PYTHON" "$E2E_DIR/measure.py" "$E2E_WORK/$1.pgm"
+    measure "$E2E_WORK/$1.pgm"
 }
 
 started=$(date +%s%N)

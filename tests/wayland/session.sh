@@ -202,7 +202,7 @@ shot() {
     local file="$E2E_WORK/$1.pgm" width height x y
     read -r width height x y <<<"$(geometry)"
     grim -g "$x,$y ${width}x$height" -t ppm - | "$MAGICK" ppm:- -colorspace Gray -depth 8 "$file"
-    "$PYTHON" "$E2E_DIR/measure.py" "$file"
+    measure "$file"
 }
 
 # no_stderr: orvanel has written nothing on standard error.

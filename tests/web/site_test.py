@@ -9,7 +9,7 @@
 #
 # Every wait waits for proof that the page drew new frames after the action, with a generous
 # deadline, never for a time alone. Pictures are measured as the desktop end-to-end tests measure
-# theirs (tests/e2e/measure.py: the bright part of a grey screenshot); they and the browser's log
+# theirs (tests/e2e/screenshot.py: the bright part of a grey screenshot); they and the browser's log
 # are kept in a folder named on failure (or when ORVANEL_WEB_KEEP is set). Ends with
 # "N passed, N failed".
 import os
@@ -20,35 +20,18 @@ import tempfile
 import time
 import traceback
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import browser  # noqa: E402
+import screenshot  # noqa: E402
 
-MEASURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "measure.py")
 WORK = tempfile.mkdtemp(prefix="orvanel-web.")
-FIELDS = ("width", "height", "count", "cx", "cy", "left", "top", "right", "bottom")
-SPRITE_HALF = 15  # a sprite is 30 device pixels wide, whatever the ratio
 
 
 def check(condition, message):
     if not condition:
         raise browser.Failure(message)
-
-
-class Picture(dict):
-    """One measured screenshot of the canvas: the fields of measure.py."""
-
-    def __str__(self):
-        return "%(width)dx%(height)d, %(count)d bright, centre (%(cx).1f, %(cy).1f), " \
-               "box %(left)d..%(right)d x %(top)d..%(bottom)d" % self
-
-    # Where the fountain stands relative to the picture's centre, in heights: x from the centre
-    # of the bright part, y from its base (the bottom edge less half a sprite), neither of which
-    # moves when the frame rate changes the fountain's height. With the vertical field of view
-    # fixed they stay the same whatever the canvas's shape or pixel density.
-    def offsets(self):
-        h = self["height"]
-        return ((self["cx"] - (self["width"] - 1) / 2) / h,
-                (self["bottom"] - SPRITE_HALF - (h - 1) / 2) / h)
 
 
 class Page:
@@ -82,11 +65,9 @@ class Page:
         self.b.screenshot(base + ".png", clip=rect)
         subprocess.run(["convert", base + ".png", "-colorspace", "Gray", "-depth", "8",
                         base + ".pgm"], check=True)
-        values = subprocess.run([sys.executable, MEASURE, base + ".pgm"], check=True,
-                                capture_output=True, text=True).stdout.split()[:len(FIELDS)]
-        return Picture(zip(FIELDS, [int(v) if "." not in v else float(v) for v in values]))
+        return screenshot.Measurement.of_file(base + ".pgm")
 
-    def settled(self, name, condition=lambda p: p["count"] > 0, seconds=60):
+    def settled(self, name, condition=lambda p: p.count > 0, seconds=60):
         """Pictures, each after new frames, until two in a row put the fountain's centre within
         3 pixels of each other and the second meets `condition`."""
         deadline = time.monotonic() + seconds
@@ -94,9 +75,7 @@ class Page:
         while True:
             self.b.wait_frames(2)
             current = self.shot(name)
-            if (previous["count"] > 0 and current["count"] > 0
-                    and abs(previous["cx"] - current["cx"]) <= 3
-                    and abs(previous["cy"] - current["cy"]) <= 3 and condition(current)):
+            if previous.same_place(current, 3) and condition(current):
                 return current
             check(time.monotonic() < deadline,
                   "the picture did not settle within %d s (%s: %s)" % (seconds, name, current))
@@ -146,16 +125,16 @@ def fountain_and_keys(b, url):
     page.size(800, 600)
     start = page.settled("start")
     print("start: %s" % start)
-    check(start["width"] == 800 and start["height"] == 600, "the canvas is not 800x600")
-    check(start["count"] <= 0.02 * 800 * 600, "more bright pixels than a fountain lights")
-    check(start["right"] - start["left"] < 200 and start["bottom"] - start["top"] < 200,
+    check(start.width == 800 and start.height == 600, "the canvas is not 800x600")
+    check(start.count <= 0.02 * 800 * 600, "more bright pixels than a fountain lights")
+    check(start.right - start.left < 200 and start.bottom - start.top < 200,
           "bright pixels spread over the picture: not one fountain")
-    check(360 < start["cx"] < 440, "the fountain is off the centre line")
-    check(start["cy"] > 300, "the fountain is above the centre")
+    check(360 < start.cx < 440, "the fountain is off the centre line")
+    check(start.cy > 300, "the fountain is above the centre")
 
     # '-' makes the camera drift backwards: the fountain's base rises towards the horizon.
     press(page, "-")
-    moving = page.shot_until("drifting", lambda p: p["bottom"] <= start["bottom"] - 10)
+    moving = page.shot_until("drifting", lambda p: p.bottom <= start.bottom - 10)
     press(page, "s")
     first = page.settled("stopped")
     began = time.monotonic()
@@ -164,33 +143,33 @@ def fountain_and_keys(b, url):
         b.wait_frames(1)
     second = page.settled("stopped-later")
     print("drifting back: %s; after S: %s; later: %s" % (moving, first, second))
-    check(abs(first["bottom"] - second["bottom"]) <= 2, "after S the fountain's base moved")
-    check(abs(first["cx"] - second["cx"]) <= 4, "after S the fountain moved sideways")
+    check(abs(first.bottom - second.bottom) <= 2, "after S the fountain's base moved")
+    check(abs(first.cx - second.cx) <= 4, "after S the fountain moved sideways")
 
     # K turns left: the picture slides right, about 19 pixels a degree.
     press(page, "k", 5)
-    turned = page.settled("k5", lambda p: p["cx"] > second["cx"] + 50)
+    turned = page.settled("k5", lambda p: p.cx > second.cx + 50)
     print("five K: %s" % turned)
-    check(turned["cx"] - second["cx"] < 150, "five K moved the fountain too far right")
-    check(abs(turned["cy"] - second["cy"]) < 10, "K moved the fountain up or down")
+    check(turned.cx - second.cx < 150, "five K moved the fountain too far right")
+    check(abs(turned.cy - second.cy) < 10, "K moved the fountain up or down")
 
     reference = turned.offsets()
     for width, height, ratio in ((1200, 450, 1), (500, 700, 1), (800, 600, 2)):
         page.size(width, height, ratio)
         label = "%dx%d at ratio %d" % (width, height, ratio)
-        picture = page.settled(label.replace(" ", "-"), lambda p: p["width"] == width * ratio)
+        picture = page.settled(label.replace(" ", "-"), lambda p: p.width == width * ratio)
         # The canvas's box on screen holds exactly its pixels: one more row or column would
         # stretch the picture by a fraction of a pixel and blur it.
-        check([picture["width"], picture["height"]] == page.canvas_pixels(),
+        check([picture.width, picture.height] == page.canvas_pixels(),
               "%s: the canvas covers %dx%d device pixels but has %dx%d"
-              % (label, picture["width"], picture["height"], *page.canvas_pixels()))
+              % (label, picture.width, picture.height, *page.canvas_pixels()))
         print("%s: %s; offsets %.4f %.4f (reference %.4f %.4f)"
               % (label, picture, *picture.offsets(), *reference))
         same_offsets(label, reference, picture)
     page.size(800, 600)
 
     press(page, "l", 5)
-    back = page.settled("l5", lambda p: abs(p["cx"] - second["cx"]) < 5)
+    back = page.settled("l5", lambda p: abs(p.cx - second.cx) < 5)
     print("five L: %s" % back)
 
     press(page, "f")
