@@ -16,9 +16,11 @@ import statistics
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "tests", "web"))
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
+sys.path.insert(0, os.path.join(TESTS, "web"))
+sys.path.insert(0, os.path.join(TESTS, "e2e"))
 import browser  # noqa: E402
+import keyboard  # noqa: E402
 
 WARM_FRAMES = 20   # after the page's first frame, before counting
 FRAMES = 40        # counted per block; its ends are read within about 20 ms of a frame's end
@@ -99,7 +101,7 @@ def open_page(b, url, is_site):
     b.send("Fetch.continueRequest", requestId=request["requestId"])
     b.send("Fetch.disable")
     b.wait_frames(1, "the first frame", seconds=60)
-    b.key("s", "KeyS", 83, text="s")
+    b.press(keyboard.KEYS["s"])
     return clock
 
 

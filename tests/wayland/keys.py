@@ -17,17 +17,8 @@ import struct
 import sys
 import time
 
-# Name: (Linux input key code, XKB key symbol).
-KEYS = {
-    "s": (31, "s"),
-    "k": (37, "k"),
-    "l": (38, "l"),
-    "minus": (12, "minus"),
-    "Up": (103, "Up"),
-    "Down": (108, "Down"),
-    "Right": (106, "Right"),
-    "F12": (88, "F12"),
-}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from keyboard import KEYS, known  # noqa: E402  (name: Linux key code, XKB symbol, ...)
 
 PRESSED, RELEASED = 1, 0
 XKB_V1 = 1
@@ -146,9 +137,9 @@ def parse(token):
     """NAME taps a key; NAME:SECONDS holds it down that long. Returns (code, seconds or None)."""
     name, _, held = token.partition(":")
     if name not in KEYS:
-        fail("no key named %s (known: %s)" % (name, " ".join(KEYS)))
+        fail("no key named %s (known: %s)" % (name, known()))
     try:
-        return KEYS[name][0], float(held) if held else None
+        return KEYS[name].linux, float(held) if held else None
     except ValueError:
         fail("%s: the time to hold a key is in seconds" % token)
 
@@ -170,7 +161,7 @@ def virtual_keyboard(conn, seat, manager):
     """A keyboard of the seat with a keymap of the keys above; returns its key request."""
     keyboard = conn.new_id()
     conn.send(manager, 0, struct.pack("<II", seat, keyboard))  # create_virtual_keyboard
-    text = keymap(sorted(KEYS.values())).encode() + b"\0"
+    text = keymap(sorted((k.linux, k.xkb) for k in KEYS.values())).encode() + b"\0"
     fd = os.memfd_create("keymap")
     os.write(fd, text)
     conn.send(keyboard, 0, struct.pack("<II", XKB_V1, len(text)), fds=[fd])  # keymap

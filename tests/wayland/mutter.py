@@ -17,11 +17,12 @@ import time
 
 from gi.repository import Gio, GLib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from keyboard import KEYS, known  # noqa: E402  (name: Linux key code, XKB symbol, ...)
+
 SCREEN_CAST = "org.gnome.Mutter.ScreenCast"
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 
-# Name: Linux input key code.
-KEYS = {"s": 31, "minus": 12, "F4": 62, "alt": 56}
 
 
 def fail(message):
@@ -84,12 +85,12 @@ class Mutter:
         for name in names:
             held = []
             if name.startswith("alt+"):
-                held, name = [KEYS["alt"]], name[4:]
+                held, name = [KEYS["Alt_L"].linux], name[4:]
             if name not in KEYS:
-                fail("no key named %s (known: %s)" % (name, " ".join(KEYS)))
-            for code in held + [KEYS[name]]:
+                fail("no key named %s (known: %s)" % (name, known()))
+            for code in held + [KEYS[name].linux]:
                 self.key(code, True)
-            for code in reversed(held + [KEYS[name]]):
+            for code in reversed(held + [KEYS[name].linux]):
                 self.key(code, False)
 
 

@@ -213,6 +213,10 @@ class Browser:
         self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
                   windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
 
+    def press(self, key):
+        """One press and release of a key of tests/e2e/keyboard.py's table."""
+        self.key(key.key, key.code, key.key_code, key.text)
+
     def resize(self, width, height, ratio=1):
         """The page's viewport in CSS pixels and its device pixel ratio."""
         self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,

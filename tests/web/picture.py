@@ -15,16 +15,16 @@
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import browser  # noqa: E402
+import keyboard  # noqa: E402
 
-# orvanel_snapshot's key names as a US keyboard sends them: key, code, keyCode, text.
-NAMED = {
-    "UP": ("ArrowUp", "ArrowUp", 38, None), "DOWN": ("ArrowDown", "ArrowDown", 40, None),
-    "LEFT": ("ArrowLeft", "ArrowLeft", 37, None), "RIGHT": ("ArrowRight", "ArrowRight", 39, None),
-    "[": ("[", "BracketLeft", 219, "["), "]": ("]", "BracketRight", 221, "]"),
-    "-": ("-", "Minus", 189, "-"),
-}
+# orvanel_snapshot's key names besides the letters (S is s): the arrows, and three by the
+# character they type.
+NAMED = {"UP": "Up", "DOWN": "Down", "LEFT": "Left", "RIGHT": "Right",
+         "[": "bracketleft", "]": "bracketright", "-": "minus"}
 
 
 def parse_keys(text):
@@ -32,10 +32,10 @@ def parse_keys(text):
     presses = []
     for token in text.split():
         name, _, times = token.partition("*")
-        if len(name) == 1 and name.isalpha():
-            key = (name.lower(), "Key" + name.upper(), ord(name.upper()), name.lower())
+        if len(name) == 1 and name.isascii() and name.isalpha():
+            key = keyboard.KEYS[name.lower()]
         elif name.upper() in NAMED:
-            key = NAMED[name.upper()]
+            key = keyboard.KEYS[NAMED[name.upper()]]
         else:
             sys.exit("picture.py: not a key: %s" % token)
         if times and not (times.isdigit() and int(times) >= 1):
@@ -100,8 +100,8 @@ def main():
     with browser.Browser() as b:
         b.resize(800, 640)
         start_with_time_still(b, server.url)
-        for key, code, key_code, text in presses:
-            b.key(key, code, key_code, text)
+        for key in presses:
+            b.press(key)
         frames_at_60hz(b, count)
         shown = b.frames()
         b.screenshot(output)

@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import browser  # noqa: E402
+import keyboard  # noqa: E402
 import screenshot  # noqa: E402
 
 WORK = tempfile.mkdtemp(prefix="orvanel-web.")
@@ -92,16 +93,9 @@ class Page:
                   % (seconds, name, current))
 
 
-KEYS = {  # key, code, keyCode as a US keyboard sends them
-    "s": ("s", "KeyS", 83), "k": ("k", "KeyK", 75), "l": ("l", "KeyL", 76),
-    "f": ("f", "KeyF", 70), "-": ("-", "Minus", 189),
-}
-
-
 def press(page, name, times=1):
-    key, code, key_code = KEYS[name]
     for _ in range(times):
-        page.b.key(key, code, key_code, text=key)
+        page.b.press(keyboard.KEYS[name])
 
 
 def same_offsets(label, reference, picture, tolerance=0.015):
@@ -133,7 +127,7 @@ def fountain_and_keys(b, url):
     check(start.cy > 300, "the fountain is above the centre")
 
     # '-' makes the camera drift backwards: the fountain's base rises towards the horizon.
-    press(page, "-")
+    press(page, "minus")
     moving = page.shot_until("drifting", lambda p: p.bottom <= start.bottom - 10)
     press(page, "s")
     first = page.settled("stopped")
