@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite under Xvfb: once as built for
-# use, once built with AddressSanitizer and UndefinedBehaviorSanitizer; between the two, the
-# browser build and its tests in headless Chromium. Exits non-zero on any failure.
+# use (the browser build and its tests in headless Chromium included), once built with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -41,11 +41,6 @@ xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure || status=
 gather_not_applicable build
 [ "$status" -eq 0 ] || exit "$status"
 
-# The browser build in headless Chromium. Nothing of it is built with the sanitizers, so it runs
-# once, here.
-bash scripts/web.sh --build-only
-"$(command -v /usr/bin/python3 || command -v python3)" tests/web/site_test.py build-web/site
-
 # The sanitizer run. Mesa's software driver is kept loaded for the whole run so LeakSanitizer
 # can name it (tests/sanitizers/lsan.supp says why); ASan then no longer comes first in the
 # library list, which it would otherwise refuse. The Windows check builds nothing of ours with
@@ -61,6 +56,8 @@ else
 fi
 leave_out "the Windows checks in the sanitizer run: they build nothing of ours with the" \
     "sanitizers and ran in the first run"
+leave_out "the browser build and its Chromium tests in the sanitizer run: they build nothing" \
+    "of ours with the sanitizers and ran in the first run"
 # GNOME's and KDE's compositors cost over a minute more with the sanitizers, and show nothing
 # new there: orvanel's code takes the same Wayland paths on sway, which the sanitizer run keeps.
 leave_out "GNOME's and KDE's compositors in the sanitizer run: orvanel takes the same Wayland" \
@@ -79,6 +76,6 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
-    -E 'Windows|wayland_(gnome|kde)' || status=$?
+    -E 'Windows|wayland_(gnome|kde)|WebSite' || status=$?
 gather_not_applicable build-sanitize
 exit "$status"

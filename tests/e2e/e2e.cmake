@@ -63,8 +63,5 @@ orvanel_e2e(fails_on_truncated_icon 90 failure.sh truncated_icon $<TARGET_FILE:o
 
 # The screenshots' reader and measurement (screenshot.py), shared by every end-to-end group, on
 # small hand-made pictures: a pure test, no display.
-# Debian's interpreter first: a version manager's shim can take seconds to start.
-find_program(ORVANEL_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_program(ORVANEL_PYTHON python3)
 add_test(NAME PictureModelTest COMMAND ${ORVANEL_PYTHON} -m unittest -v screenshot_test
          WORKING_DIRECTORY ${E2E_DIR})

@@ -5,20 +5,20 @@
 # pixel ratio 2) keep the fountain in proportion, F toggles full screen, nothing is logged as an
 # error or a warning, and with WebGL turned off or the context lost the page says so in words.
 #
-#   site_test.py SITE_DIR
+#   site_test.py SITE_DIR [unittest's options and test names]
 #
-# Every wait waits for proof that the page drew new frames after the action, with a generous
-# deadline, never for a time alone. Pictures are measured as the desktop end-to-end tests measure
-# theirs (tests/e2e/screenshot.py: the bright part of a grey screenshot); they and the browser's log
-# are kept in a folder named on failure (or when ORVANEL_WEB_KEEP is set). Ends with
-# "N passed, N failed".
+# One TestCase per scenario, run by unittest (ctest runs it as WebSiteChromium). Every wait waits
+# for proof that the page drew new frames after the action, with a generous deadline, never for
+# a time alone. Pictures are measured as the desktop end-to-end tests measure theirs
+# (tests/e2e/screenshot.py: the bright part of a grey screenshot); they and the browser's log are
+# kept in a folder named on failure (or when ORVANEL_WEB_KEEP is set).
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
-import traceback
+import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -28,11 +28,15 @@ import keyboard  # noqa: E402
 import screenshot  # noqa: E402
 
 WORK = tempfile.mkdtemp(prefix="orvanel-web.")
+SITE_FILES = ("index.html", "page.js", "orvanel.js", "orvanel.wasm")
+site_dir = None  # set by main from the command line
+server = None  # the site's server, for the whole run
 
 
 def check(condition, message):
+    """A failed check is a test's failure (an AssertionError), not an error in the test."""
     if not condition:
-        raise browser.Failure(message)
+        raise AssertionError(message)
 
 
 class Page:
@@ -108,8 +112,6 @@ def same_offsets(label, reference, picture, tolerance=0.015):
 # --- the tests -------------------------------------------------------------------------------
 
 def fountain_and_keys(b, url):
-    """The fountain appears; S stops the drift; K turns the view; resizes keep the proportion;
-    L turns back; F toggles full screen; nothing complains on the console."""
     page = Page(b, url)
     b.resize(800, 640)
     b.open(url)
@@ -176,73 +178,71 @@ def fountain_and_keys(b, url):
     check(not complaints, "the console has errors or warnings:\n  " + "\n  ".join(complaints))
 
 
-def says_why_without_webgl(url):
-    """With WebGL turned off the page says so in words, and no frame runs."""
-    with browser.Browser(["--disable-webgl", "--disable-3d-apis"]) as b:
-        b.open(url)
-        text = b.wait_for("window.orvanel && window.orvanel.message", "the page's message")
-        print("message: %s" % text)
-        check("WebGL2" in text, "the message does not name WebGL2: %s" % text)
-        shown = b.evaluate("(m => getComputedStyle(m).display != 'none' && m.offsetWidth > 0 && "
-                           "m.innerText.length > 0)(document.getElementById('message'))")
-        check(shown, "the message is not visible")
-        check(b.frames() == 0, "frames ran without WebGL")
+def setUpModule():
+    global server
+    missing = [n for n in SITE_FILES if not os.path.isfile(os.path.join(site_dir, n))]
+    if missing:
+        raise RuntimeError("%s has no %s: build it with scripts/web.sh --build-only"
+                           % (site_dir, missing[0]))
+    server = browser.Server(site_dir)
 
 
-def says_when_the_context_is_lost(url):
-    """A lost context stops the frames and the page says so."""
-    with browser.Browser() as b:
-        b.open(url)
-        b.wait_frames(3, "the first frames")
-        b.evaluate("document.getElementById('canvas').getContext('webgl2')"
-                   ".getExtension('WEBGL_lose_context').loseContext()")
-        text = b.wait_for("window.orvanel.message", "the page's message")
-        print("message: %s" % text)
-        check("WebGL" in text, "the message does not say what was lost: %s" % text)
-        frames = b.frames()
-        b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
-                   "() => r(true))))", "two animation frames")
-        check(b.frames() == frames, "frames ran on after the context was lost")
+def tearDownModule():
+    if server:
+        server.close()
+
+
+class FountainAndKeys(unittest.TestCase):
+    def test_fountain_and_keys(self):
+        """The fountain appears; S stops the drift; K turns the view; resizes keep the
+        proportion; L turns back; F toggles full screen; nothing complains on the console."""
+        with browser.Browser() as b:
+            fountain_and_keys(b, server.url)
+
+
+class WithoutWebGL(unittest.TestCase):
+    def test_says_why_without_webgl(self):
+        """With WebGL turned off the page says so in words, and no frame runs."""
+        with browser.Browser(["--disable-webgl", "--disable-3d-apis"]) as b:
+            b.open(server.url)
+            text = b.wait_for("window.orvanel && window.orvanel.message", "the page's message")
+            print("message: %s" % text)
+            check("WebGL2" in text, "the message does not name WebGL2: %s" % text)
+            shown = b.evaluate("(m => getComputedStyle(m).display != 'none' && m.offsetWidth > 0"
+                               " && m.innerText.length > 0)(document.getElementById('message'))")
+            check(shown, "the message is not visible")
+            check(b.frames() == 0, "frames ran without WebGL")
+
+
+class LostContext(unittest.TestCase):
+    def test_says_when_the_context_is_lost(self):
+        """A lost context stops the frames and the page says so."""
+        with browser.Browser() as b:
+            b.open(server.url)
+            b.wait_frames(3, "the first frames")
+            b.evaluate("document.getElementById('canvas').getContext('webgl2')"
+                       ".getExtension('WEBGL_lose_context').loseContext()")
+            text = b.wait_for("window.orvanel.message", "the page's message")
+            print("message: %s" % text)
+            check("WebGL" in text, "the message does not say what was lost: %s" % text)
+            frames = b.frames()
+            b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
+                       "() => r(true))))", "two animation frames")
+            check(b.frames() == frames, "frames ran on after the context was lost")
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: site_test.py SITE_DIR")
-    site = sys.argv[1]
-    for name in ("index.html", "page.js", "orvanel.js", "orvanel.wasm"):
-        if not os.path.isfile(os.path.join(site, name)):
-            sys.exit("site_test: %s has no %s: build it with scripts/web.sh --build-only"
-                     % (site, name))
-    server = browser.Server(site)
-    passed = failed = 0
-    tests = [
-        ("fountain_and_keys", lambda: run_with_browser(fountain_and_keys, server.url)),
-        ("says_why_without_webgl", lambda: says_why_without_webgl(server.url)),
-        ("says_when_the_context_is_lost", lambda: says_when_the_context_is_lost(server.url)),
-    ]
-    for name, test in tests:
-        print("--- %s" % name, flush=True)
-        try:
-            test()
-            print("ok: %s" % name)
-            passed += 1
-        except Exception as e:  # one line for a known failure, the trace for anything else
-            print("FAIL: %s: %s" % (name, e))
-            if not isinstance(e, browser.Failure):
-                traceback.print_exc()
-            failed += 1
-    server.close()
-    if failed or os.environ.get("ORVANEL_WEB_KEEP"):
+    global site_dir
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        sys.exit("usage: site_test.py SITE_DIR [unittest's options and test names]")
+    site_dir = sys.argv[1]
+    run = unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[2:], exit=False)
+    ok = run.result.wasSuccessful()
+    if not ok or os.environ.get("ORVANEL_WEB_KEEP"):
         print("site_test: screenshots kept in %s" % WORK)
     else:
         shutil.rmtree(WORK, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    sys.exit(1 if failed else 0)
-
-
-def run_with_browser(test, url):
-    with browser.Browser() as b:
-        test(b, url)
+    sys.exit(0 if ok else 1)
 
 
 if __name__ == "__main__":
