@@ -214,12 +214,9 @@ shot() {
 
 # A picture on screen may be older than the last thing the script did: llvmpipe can take 200 ms
 # and more for a frame, and a window manager or compositor shows the last frame until the next.
-# Only a frame drawn after an action shows it. The particles move in every frame, so a picture
-# that differs from the one before, pixel for pixel, is a new frame; one that does not proves
-# nothing (two shots can fall between the same two frames). Frames are counted from the first
-# shot after the action: the next frame on screen may have read its events before the action,
-# the one after it cannot have (it began after that frame had been shown, and so after the shot
-# that came after the action).
+# Only a frame drawn after an action shows it; the particles move in every frame, so a picture
+# that differs from the one before, pixel for pixel, is a new frame (Settle in screenshot.py
+# says which frames count as proof, for these scripts and the browser tests alike).
 
 # drawn_after "MEASUREMENT" NAME: shoots until the picture differs from MEASUREMENT's (another
 # digest) and prints the new measurement. Fails after 30 s.
@@ -236,33 +233,24 @@ drawn_after() {
     done
 }
 
-# fresh NAME: the measurement of a frame begun after the call (the second new frame after a
-# first shot, see above).
-fresh() {
-    local m
-    m=$(shot "$1-0")
-    m=$(drawn_after "$m" "$1-1")
-    drawn_after "$m" "$1-2"
-}
-
 # settled NAME [CONDITION]: the picture once orvanel has acted on everything done before the
-# call: frames begun after it (see fresh), until two frames in a row put the fountain's centre
-# within 3 pixels of each other (the particles move every frame, the fountain as a whole must
-# not) and the second meets CONDITION (see meets; by default, something bright is shown). Prints
-# that measurement. Fails after 30 s.
+# call: shots fed to screenshot.py's Settle until it says two new frames in a row, begun after
+# the call, put the fountain in the same place and the second meets CONDITION (see meets; by
+# default, something bright is shown). Prints that measurement. Fails after 30 s.
 settled() {
-    local name=$1 condition=${2:-count > 0} previous current deadline=$((SECONDS + 30)) n=0
-    previous=$(fresh "$name")
+    local name=$1 condition=${2:-count > 0} state="" current ok deadline=$((SECONDS + 30)) n=0
     while :; do
-        n=$((n + 1))
-        current=$(drawn_after "$previous" "$name-f$n")
-        if same_place "$previous" "$current" 3 && meets "$current" "$condition"; then
+        current=$(shot "$name-$n")
+        ok=0
+        if meets "$current" "$condition"; then ok=1; fi
+        state=$("$PYTHON" "$E2E_DIR/screenshot.py" settle "$state" "$current" "$ok")
+        if [ "$state" = settled ]; then
             echo "$current"
             return
         fi
-        [ "$SECONDS" -lt "$deadline" ] ||
-            fail "the picture did not settle with $condition within 30 s ($name: $current)"
-        previous=$current
+        [ "$SECONDS" -lt "$deadline" ] || fail "the picture did not settle with $condition" \
+            "within 30 s, after ${state%%|*} new frames ($name: $current)"
+        n=$((n + 1))
     done
 }
 
@@ -338,7 +326,7 @@ presses_at_least() {
 frame_fountain() {
     local m n=0
     press s
-    # The second new frame shows S acted (see fresh). A dark picture cannot change from frame to
+    # The second new frame shows S acted (see Settle in screenshot.py). A dark picture cannot change from frame to
     # frame, but it says enough: the camera has come too close or gone past.
     m=$(shot frame-stopped)
     while [ "$n" -lt 2 ] && meets "$m" "count > 0"; do

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 # Screenshots as every end-to-end test reads them: the one reader of binary 8-bit PNM files (grey
 # P5 and colour P6), the fountain's measurement with its named fields, and what the tests derive
-# from it (offsets, angle, same place). The desktop, Wayland, wine and browser tests all use it.
+# from it (offsets, angle, same place), and the rule for when a picture has settled. The desktop,
+# Wayland, wine and browser tests all use it.
 #
 # As a command (lib.sh and the Wayland scripts call it):
 #   screenshot.py measure PICTURE.pgm         prints the measurement, "width=800 height=600 ..."
 #   screenshot.py offsets "M" | angle "M"      prints a value derived from a measurement's text
 #   screenshot.py same-place "M" "M" PIXELS    exits 0 when both show the fountain within PIXELS
+#   screenshot.py settle STATE "M" MEETS       feeds a shot to the settle rule (see Settle.step)
 import math
 import sys
 import zlib
@@ -156,15 +158,65 @@ class Measurement:
             self.top, self.bottom)
 
 
+class Settle:
+    """When a picture shows what orvanel does once it has acted on everything before the first
+    shot, fed one shot after another (the caller shoots, waits for the deadline and judges its
+    own condition, `meets`). A picture on screen may be older than the last action: a frame can
+    take 200 ms and more, and what is shown stays until the next frame. The particles move in
+    every frame, so a shot with another digest than the one before is a new frame; one with the
+    same proves nothing. The first new frame may have read its events before the action; the
+    second began after the first was shown, so after the first shot. From the second new frame
+    on, the picture has settled once two new frames in a row put the fountain's centre within 3
+    pixels of each other (the particles move, the fountain as a whole must not) and the second
+    meets the condition."""
+
+    PIXELS = 3
+
+    def __init__(self):
+        self.new_frames = 0  # shots with a new digest since the first
+        self.last = None  # the latest shot
+        self.previous = None  # the latest new frame from the second on
+
+    def step(self, shot, meets):
+        """Feeds one shot; True once the picture has settled on it."""
+        if self.last is not None and shot.digest == self.last.digest:
+            return False
+        first, self.last = self.last is None, shot
+        if first:
+            return False
+        self.new_frames += 1
+        previous, self.previous = self.previous, shot if self.new_frames >= 2 else None
+        return previous is not None and previous.same_place(shot, self.PIXELS) and meets
+
+    # The state as one line of text and back, for a shell loop that runs a command per shot.
+    def __str__(self):
+        return "%d|%s|%s" % (self.new_frames, self.last or "", self.previous or "")
+
+    @classmethod
+    def parse(cls, text):
+        settle = cls()
+        if text:
+            new_frames, last, previous = text.split("|")
+            settle.new_frames = int(new_frames)
+            settle.last = Measurement.parse(last) if last else None
+            settle.previous = Measurement.parse(previous) if previous else None
+        return settle
+
+
 def main(argv):
     usage = ("usage: screenshot.py measure PICTURE.pgm | same-place MEASUREMENT MEASUREMENT PIXELS"
-             " | offsets MEASUREMENT | angle MEASUREMENT")
+             " | settle STATE MEASUREMENT 0|1 | offsets MEASUREMENT | angle MEASUREMENT")
     try:
         if len(argv) == 2 and argv[0] == "measure":
             print(Measurement.of_file(argv[1]))
         elif len(argv) == 4 and argv[0] == "same-place":
             a, b = Measurement.parse(argv[1]), Measurement.parse(argv[2])
             return 0 if a.same_place(b, float(argv[3])) else 1
+        elif len(argv) == 4 and argv[0] == "settle" and argv[3] in ("0", "1"):
+            # Prints the state to feed the next shot with, or "settled".
+            settle = Settle.parse(argv[1])
+            done = settle.step(Measurement.parse(argv[2]), argv[3] == "1")
+            print("settled" if done else settle)
         elif len(argv) == 2 and argv[0] == "offsets":
             print("%.4f %.4f" % Measurement.parse(argv[1]).offsets())
         elif len(argv) == 2 and argv[0] == "angle":

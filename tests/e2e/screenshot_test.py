@@ -148,6 +148,43 @@ class DerivedTest(unittest.TestCase):
         self.assertFalse(a.same_place(self.at(100, 100, count=0), 3))
 
 
+class SettleTest(unittest.TestCase):
+    # Shots as (digest, cx, meets); the fountain's cy stays at 100.
+    CASES = [  # name, shots, index of the shot it settles on (None: not yet)
+        ("the third new frame in place of the second", [("a", 10, 1), ("b", 10, 1), ("c", 10, 1),
+                                                         ("d", 11, 1)], 3),
+        ("two new frames are not enough", [("a", 10, 1), ("b", 10, 1), ("c", 10, 1)], None),
+        ("a repeated picture proves nothing", [("a", 10, 1), ("a", 10, 1), ("b", 10, 1),
+                                               ("b", 10, 1), ("c", 10, 1), ("c", 10, 1),
+                                               ("d", 10, 1)], 6),
+        ("a move starts again", [("a", 10, 1), ("b", 10, 1), ("c", 10, 1), ("d", 14, 1),
+                                 ("e", 17, 1)], 4),
+        ("moving on", [("a", 10, 1), ("b", 10, 1), ("c", 10, 1), ("d", 14, 1), ("e", 18, 1)],
+         None),
+        ("the condition unmet", [("a", 10, 1), ("b", 10, 1), ("c", 10, 1), ("d", 10, 0),
+                                 ("e", 10, 1)], 4),
+        ("a dark picture", [("a", 10, 1), ("b", 10, 1), ("c", -1, 1), ("d", -1, 1)], None),
+    ]
+
+    @staticmethod
+    def shot(digest, cx):
+        count = 0 if cx < 0 else 50
+        return Measurement(800, 600, count, cx, 100 if count else -1, 0, 0, 0, 0, digest)
+
+    def test_cases(self):
+        for name, shots, want in self.CASES:
+            for through_text in (False, True):  # as the browser keeps it, as lib.sh passes it
+                with self.subTest(name, through_text=through_text):
+                    settle, got = screenshot.Settle(), None
+                    for i, (digest, cx, meets) in enumerate(shots):
+                        if through_text:
+                            settle = screenshot.Settle.parse(str(settle))
+                        if settle.step(self.shot(digest, cx), bool(meets)):
+                            got = i
+                            break
+                    self.assertEqual(got, want)
+
+
 class CommandTest(unittest.TestCase):
     """The command line lib.sh and the Wayland scripts call."""
 
@@ -169,6 +206,11 @@ class CommandTest(unittest.TestCase):
             self.assertEqual(self.run_it("same-place", text, text, "0").returncode, 0)
             moved = text.replace("cx=6.0", "cx=9.5")
             self.assertEqual(self.run_it("same-place", text, moved, "3").returncode, 1)
+            state = ""
+            for shot in (text, text.replace("digest=", "digest=1"),
+                         text.replace("digest=", "digest=2"), text.replace("digest=", "digest=3")):
+                state = self.run_it("settle", state, shot, "1").stdout.strip()
+            self.assertEqual(state, "settled")
             with open(path, "wb") as f:
                 f.write(pgm(9, 5)[:-1])
             done = self.run_it("measure", path)

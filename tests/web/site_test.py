@@ -73,18 +73,17 @@ class Page:
         return screenshot.Measurement.of_file(base + ".pgm")
 
     def settled(self, name, condition=lambda p: p.count > 0, seconds=60):
-        """Pictures, each after new frames, until two in a row put the fountain's centre within
-        3 pixels of each other and the second meets `condition`."""
+        """Pictures, each two frames after the one before, fed to the desktop tests' rule for
+        when the picture has settled (screenshot.Settle) with `condition`."""
         deadline = time.monotonic() + seconds
-        previous = self.shot(name)
-        while True:
+        settle = screenshot.Settle()
+        current = self.shot(name)
+        while not settle.step(current, condition(current)):
+            check(time.monotonic() < deadline, "the picture did not settle within %d s, after %d "
+                  "new frames (%s: %s)" % (seconds, settle.new_frames, name, current))
             self.b.wait_frames(2)
             current = self.shot(name)
-            if previous.same_place(current, 3) and condition(current):
-                return current
-            check(time.monotonic() < deadline,
-                  "the picture did not settle within %d s (%s: %s)" % (seconds, name, current))
-            previous = current
+        return current
 
     def shot_until(self, name, condition, seconds=60):
         deadline = time.monotonic() + seconds
