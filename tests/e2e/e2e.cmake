@@ -1,6 +1,6 @@
 # The real executable driven under a private X server and window manager as a person would use
-# it, including the runs that must fail cleanly, and the check of the screenshots' measurement.
-# Included by tests/CMakeLists.txt.
+# it, including the runs that must fail cleanly; and the checks of the Python modules every
+# end-to-end group shares. Included by tests/CMakeLists.txt.
 
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_RESOURCES ${E2E_DIR}/resources)
@@ -61,7 +61,10 @@ orvanel_e2e(fails_on_truncated_sprite 90 failure.sh truncated_sprite
 orvanel_e2e(fails_on_text_sprite 90 failure.sh text_sprite $<TARGET_FILE:orvanel_textsprite>)
 orvanel_e2e(fails_on_truncated_icon 90 failure.sh truncated_icon $<TARGET_FILE:orvanel_badicon>)
 
-# The screenshots' reader and measurement (screenshot.py), shared by every end-to-end group, on
-# small hand-made pictures: a pure test, no display.
+# The screenshots' reader, measurement and settle rule (screenshot.py), on small hand-made
+# pictures and shots: a pure test, no display.
 add_test(NAME PictureModelTest COMMAND ${ORVANEL_PYTHON} -m unittest -v screenshot_test
+         WORKING_DIRECTORY ${E2E_DIR})
+# The one key table of the Python drivers (keyboard.py): pure, no display.
+add_test(NAME KeyTableTest COMMAND ${ORVANEL_PYTHON} -m unittest -v keyboard_test
          WORKING_DIRECTORY ${E2E_DIR})
