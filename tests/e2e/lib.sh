@@ -326,8 +326,8 @@ presses_at_least() {
 frame_fountain() {
     local m n=0
     press s
-    # The second new frame shows S acted (see Settle in screenshot.py). A dark picture cannot change from frame to
-    # frame, but it says enough: the camera has come too close or gone past.
+    # The second new frame shows S acted (see Settle in screenshot.py). A dark picture cannot
+    # change from frame to frame, but it says enough: the camera has come too close or gone past.
     m=$(shot frame-stopped)
     while [ "$n" -lt 2 ] && meets "$m" "count > 0"; do
         n=$((n + 1))
