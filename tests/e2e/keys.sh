@@ -21,7 +21,12 @@ xdotool mousedown 1 mousemove --window "$win" 200 400 mouseup 1
 xdotool click 4 click 5
 after=$(settled mouse-after)
 note "before the mouse: $before; after: $after"
-same_place "$before" "$after" 4 || fail "the mouse moved the fountain: $before, then $after"
+# What a camera change moves: the fountain's horizontal centre and its edges, the base among them.
+# Its vertical centre is left out: the fountain's height and density follow the frame rate, and
+# the frame after a stall (such as the held key's repeats) runs many ticks at once, which reshapes
+# the fountain for a particle's lifetime while the camera stands still.
+check "$(field "$after" count) > 0" "no fountain after the mouse: $after"
+check "($(delta "$before" "$after" cx))^2 <= 16" "the mouse moved the fountain: $before, then $after"
 for edge in left right bottom; do
     check "($(delta "$before" "$after" $edge))^2 <= 9" \
         "the mouse changed the fountain's $edge edge: $before, then $after"

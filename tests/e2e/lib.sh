@@ -366,12 +366,6 @@ offsets() {
     "$PYTHON" "$E2E_DIR/screenshot.py" offsets "$1"
 }
 
-# same_place "MEASUREMENT" "MEASUREMENT" PIXELS: both show bright pixels, with centres within
-# PIXELS of each other on both axes.
-same_place() {
-    "$PYTHON" "$E2E_DIR/screenshot.py" same-place "$1" "$2" "$3"
-}
-
 # field "MEASUREMENT" NAME: one field of a measurement by name.
 field() {
     local items item
