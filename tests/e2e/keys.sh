@@ -21,14 +21,14 @@ xdotool mousedown 1 mousemove --window "$win" 200 400 mouseup 1
 xdotool click 4 click 5
 after=$(settled mouse-after)
 note "before the mouse: $before; after: $after"
-# What a camera change moves: the fountain's horizontal centre and its edges, the base among them.
-# Its vertical centre is left out: the fountain's height and density follow the frame rate, and
-# the frame after a stall (such as the held key's repeats) runs many ticks at once, which reshapes
-# the fountain for a particle's lifetime while the camera stands still.
+# The fountain's place as its offsets measure it: its horizontal centre and its base, which every
+# camera command moves (a turn the centre, a tilt the base, a roll both, the fountain standing off
+# the view's centre). Its vertical centre and its other edges are left out: the fountain's height
+# and spread follow the frame rate, and the frame after a stall runs many ticks at once, which
+# reshapes the fountain for a particle's lifetime while the camera stands still (seen: 5 px on
+# the centre, 4 px on the left edge, none on the base).
 check "$(field "$after" count) > 0" "no fountain after the mouse: $after"
 check "($(delta "$before" "$after" cx))^2 <= 16" "the mouse moved the fountain: $before, then $after"
-for edge in left right bottom; do
-    check "($(delta "$before" "$after" $edge))^2 <= 9" \
-        "the mouse changed the fountain's $edge edge: $before, then $after"
-done
+check "($(delta "$before" "$after" bottom))^2 <= 9" \
+    "the mouse moved the fountain's base: $before, then $after"
 note "PASS"

@@ -162,8 +162,5 @@ fi
 # mutter goes away under a running orvanel, as sway does in lost_display.sh.
 start_app "$1"
 poll 60 "a second window of orvanel in mutter's picture" window_shown
-kill -KILL "$wm_pid"
-wait "$wm_pid" 2>/dev/null || true
-wm_pid=""
-expect_lost_display "mutter killed"
+kill_compositor mutter
 note "PASS"

@@ -127,8 +127,5 @@ no_stderr
 # kwin goes away under a running orvanel, as sway does in lost_display.sh.
 start_app "$1"
 poll 60 "a second window of orvanel in kwin's list" window_shown
-kill -KILL "$wm_pid"
-wait "$wm_pid" 2>/dev/null || true
-wm_pid=""
-expect_lost_display "kwin killed"
+kill_compositor kwin
 note "PASS"

@@ -18,10 +18,7 @@ unset DISPLAY
 
 if [ $# -eq 1 ]; then
     start_session "$1"  # a Wayland window is shown once its first frame is drawn: the loop runs
-    kill -KILL "$wm_pid"
-    wait "$wm_pid" 2>/dev/null || true
-    wm_pid=""
-    expect_lost_display "sway killed"
+    kill_compositor sway
     note "PASS"
     exit 0
 fi

@@ -210,6 +210,15 @@ no_stderr() {
     [ ! -s "$E2E_WORK/app.err" ] || fail "orvanel wrote to stderr: $(head -c 500 "$E2E_WORK/app.err")"
 }
 
+# kill_compositor WHAT: kills the compositor (wm_pid) under the running orvanel, then expects
+# the ending below; WHAT names the compositor.
+kill_compositor() {
+    kill -KILL "$wm_pid"
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=""
+    expect_lost_display "$1 killed"
+}
+
 # expect_lost_display WHAT: once the compositor has been killed (WHAT says how), orvanel ends
 # within 10 s, with status 1 and the one line that names the lost connection.
 expect_lost_display() {
