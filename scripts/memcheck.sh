@@ -7,20 +7,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build >/dev/null
-# shellcheck source=../tests/e2e/lib.sh
-source tests/e2e/lib.sh
+E2E_NAME=memcheck
+TARGET=build/orvanel
+# shellcheck source=../tests/e2e/harness.sh
+source tests/e2e/harness.sh
+# shellcheck source=../tests/e2e/backends/x11.sh
+source tests/e2e/backends/x11.sh  # the session of the end-to-end tests on X11
+harness_begin
+backend_check
+session_start
 
 log="$E2E_WORK/valgrind.log"
-start_display
-start_wm
-valgrind --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
+start_app valgrind --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
     --keep-debuginfo=yes --suppressions=tests/sanitizers/valgrind.supp --error-exitcode=99 ${MEMCHECK_FLAGS:-} \
-    --log-file="$log" build/orvanel >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
-app_pid=$!
-poll 300 "the window under valgrind" window_shown
+    --log-file="$log" "$TARGET"
+poll 300 "the window under valgrind" shown
 note "window up under valgrind; letting it run"
 sleep 5
-wmctrl -c Orvanel
+window_close
 wait_exit 300
 cat "$log" >&2
 [ "$app_status" -eq 0 ] || fail "orvanel under valgrind ended with status $app_status (99: memcheck found errors)"

@@ -18,8 +18,10 @@ src=$PWD
 [ "$(id -u)" -eq 0 ] || { echo "package-test: run as root (chroot and mounts need it)" >&2; exit 1; }
 bash scripts/setup.sh
 bash scripts/setup.sh --package
-# shellcheck source=../tests/e2e/lib.sh
-source tests/e2e/lib.sh  # the display, window manager, screenshots and cleanup of the e2e tests
+E2E_NAME=package-test
+# shellcheck source=../tests/e2e/harness.sh
+source tests/e2e/harness.sh  # failing, noting and cleanup as in the end-to-end tests
+harness_begin
 
 cache=${ORVANEL_ROOT_CACHE:-/var/cache/orvanel/roots}
 work=$src/build-package-test
@@ -100,35 +102,12 @@ check_libraries() {
     fi
 }
 
-# orvanel from PATH inside the root, on this script's X server: X clients reach it through its
-# abstract socket, which a chroot shares. Stopping the drift at once keeps the fountain in view.
+# orvanel from PATH inside the root, driven by the end-to-end start-and-close scenario on the
+# root backend: its window, desktop entry and icon as installed, the fountain, and a close
+# request ending it with status 0 and nothing on stderr.
 run_program() {
-    local launcher=$out/launch.sh
-    cat >"$launcher" <<LAUNCH
-#!/bin/sh
-exec bash "$src/scripts/debian-root.sh" run "$root" sh -c \
-    'mkdir -m 700 /tmp/runtime && XDG_RUNTIME_DIR=/tmp/runtime DISPLAY=\$0 exec orvanel' "$DISPLAY"
-LAUNCH
-    chmod +x "$launcher"
-    start_app "$launcher"
-    find_window
-    xdotool windowfocus --sync "$win"
-    xdotool key s
-    local m width height count cx cy left top right bottom
-    m=$(settled "fountain-$release" 'count > 0')
-    width=$(field "$m" width) height=$(field "$m" height) count=$(field "$m" count)
-    cx=$(field "$m" cx) cy=$(field "$m" cy) left=$(field "$m" left) top=$(field "$m" top)
-    right=$(field "$m" right) bottom=$(field "$m" bottom)
-    note "$release: the fountain at ($cx, $cy), ${left}..$right x ${top}..$bottom, $count bright pixels"
-    check "$width == 800 && $height == 600" "$release: the window is ${width}x$height"
-    check "$cx > $width * 0.45 && $cx < $width * 0.55" "$release: the fountain is off the centre line"
-    check "$cy > $height / 2" "$release: the fountain is above the centre"
-    import -window "$win" "$out/fountain.png"
-    wmctrl -c Orvanel
-    wait_exit 20
-    [ "$app_status" -eq 0 ] || fail "$release: orvanel ended with status $app_status: $(cat "$E2E_WORK/app.err")"
-    [ ! -s "$E2E_WORK/app.err" ] || fail "$release: orvanel wrote to stderr: $(cat "$E2E_WORK/app.err")"
-    note "$release: closed with status 0, nothing on stderr; picture in $out/fountain.png"
+    E2E_NAME="package-test: $release" bash tests/e2e/run.sh root "$root" start_close ||
+        fail "$release: the installed orvanel failed its start and close"
 }
 
 # The validators come only now, after the program has run with the package's dependencies alone.
@@ -185,8 +164,6 @@ CHECK
     note "$release: removed, none of its $result left"
 }
 
-start_display
-start_wm
 for release in "${releases[@]}"; do
     out=$work/$release
     root=$work/root-$release

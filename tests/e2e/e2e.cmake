@@ -1,6 +1,7 @@
-# The real executable driven under a private X server and window manager as a person would use
-# it, including the runs that must fail cleanly; and the checks of the Python modules every
-# end-to-end group shares. Included by tests/CMakeLists.txt.
+# The real executable driven as a person would use it: the scenarios (scenarios/) on the X11
+# backend and without a display, including the runs that must fail cleanly; and the checks of
+# the Python modules every end-to-end group shares. Included by tests/CMakeLists.txt; the Wayland
+# and Windows groups register their backends' runs with the same function.
 
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_RESOURCES ${E2E_DIR}/resources)
@@ -38,28 +39,36 @@ orvanel_variant(orvanel_textsprite ${SHIPPED}/particle.vert ${SHIPPED}/particle.
 orvanel_variant(orvanel_badicon ${SHIPPED}/particle.vert ${SHIPPED}/particle.frag
                 ${SHIPPED}/sprite.png ${E2E_RESOURCES}/truncated.png)
 
-# Each script starts its own X server, so the tests do not share one; they do share two cores,
-# and the ones that read the picture are timed by what llvmpipe draws, so they run one at a time.
-# Their limits are for a machine under load (scripts/stress-e2e.sh), several times an idle run.
-function(orvanel_e2e name timeout script)
-    add_test(NAME e2e_${name} COMMAND bash ${E2E_DIR}/${script} ${ARGN})
-    set_tests_properties(e2e_${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e)
+# orvanel_scenario(NAME TIMEOUT BACKEND TARGET SCENARIO [ARG...] [+ SCENARIO ...]): the test
+# NAME runs the scenarios on one session backend (run.sh). Each run starts its own session, so
+# the tests share no server; they do share two cores, and the ones that read the picture are
+# timed by what llvmpipe draws, so they run one at a time. Their limits are for a machine under
+# load (scripts/stress-e2e.sh), several times an idle run. A scenario the backend cannot run here
+# says why and ends with 77, which ctest reports as skipped.
+function(orvanel_scenario name timeout backend target)
+    add_test(NAME ${name} COMMAND bash ${E2E_DIR}/run.sh ${backend} ${target} ${ARGN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e
+                         SKIP_RETURN_CODE 77 ENVIRONMENT E2E_NAME=${name})
 endfunction()
 
-orvanel_e2e(start_and_close 120 start_close.sh $<TARGET_FILE:orvanel>)
-orvanel_e2e(fullscreen_and_resize 240 fullscreen.sh $<TARGET_FILE:orvanel>)
-orvanel_e2e(camera_keys_and_mouse 360 keys.sh $<TARGET_FILE:orvanel>)
-orvanel_e2e(lost_display 120 lost_display.sh $<TARGET_FILE:orvanel>)
+set(orvanel $<TARGET_FILE:orvanel>)
+orvanel_scenario(e2e_start_and_close 120 x11 ${orvanel} start_close)
+orvanel_scenario(e2e_fullscreen_and_resize 240 x11 ${orvanel} fullscreen)
+orvanel_scenario(e2e_camera_keys_and_mouse 360 x11 ${orvanel} keys)
+orvanel_scenario(e2e_lost_display 120 x11 ${orvanel} lost_display)
 
-# failure.sh CASE EXECUTABLE: one run that must end at once with status 1 and one line.
-orvanel_e2e(fails_without_display 60 failure.sh no_display $<TARGET_FILE:orvanel>)
-orvanel_e2e(fails_on_opengl_33 90 failure.sh old_opengl $<TARGET_FILE:orvanel>)
-orvanel_e2e(fails_on_link_error 90 failure.sh link_error $<TARGET_FILE:orvanel_badlink>)
-orvanel_e2e(fails_on_compile_error 90 failure.sh compile_error $<TARGET_FILE:orvanel_badcompile>)
-orvanel_e2e(fails_on_truncated_sprite 90 failure.sh truncated_sprite
-            $<TARGET_FILE:orvanel_badsprite>)
-orvanel_e2e(fails_on_text_sprite 90 failure.sh text_sprite $<TARGET_FILE:orvanel_textsprite>)
-orvanel_e2e(fails_on_truncated_icon 90 failure.sh truncated_icon $<TARGET_FILE:orvanel_badicon>)
+# Starts that must end at once with status 1 and one line (scenarios/failure.sh has the cases).
+orvanel_scenario(e2e_fails_without_display 60 none ${orvanel} failure no_display)
+orvanel_scenario(e2e_fails_on_opengl_33 90 x11 ${orvanel} failure old_opengl)
+orvanel_scenario(e2e_fails_on_link_error 90 x11 $<TARGET_FILE:orvanel_badlink> failure link_error)
+orvanel_scenario(e2e_fails_on_compile_error 90 x11 $<TARGET_FILE:orvanel_badcompile>
+                 failure compile_error)
+orvanel_scenario(e2e_fails_on_truncated_sprite 90 x11 $<TARGET_FILE:orvanel_badsprite>
+                 failure truncated_sprite)
+orvanel_scenario(e2e_fails_on_text_sprite 90 x11 $<TARGET_FILE:orvanel_textsprite>
+                 failure text_sprite)
+orvanel_scenario(e2e_fails_on_truncated_icon 90 x11 $<TARGET_FILE:orvanel_badicon>
+                 failure truncated_icon)
 
 # The screenshots' reader, measurement and settle rule (screenshot.py), on small hand-made
 # pictures and shots: a pure test, no display.

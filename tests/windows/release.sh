@@ -24,9 +24,10 @@ fi
 src=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
-# shellcheck source=../e2e/lib.sh
-source "$src/tests/e2e/lib.sh"
 E2E_NAME=WindowsReleaseZip
+# shellcheck source=../e2e/harness.sh
+source "$src/tests/e2e/harness.sh"  # failing, noting and cleanup as in the end-to-end tests
+harness_begin
 
 command -v wrestool >/dev/null || fail "wrestool is not installed (scripts/setup.sh installs it)"
 
