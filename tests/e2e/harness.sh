@@ -4,7 +4,9 @@
 # cleanup of everything started on every exit path. run.sh puts a backend and scenarios together.
 #
 # A backend is one file, backends/NAME.sh, defining these functions (it may leave out those that
-# only scenarios it does not support call); scenarios call nothing else of it. TARGET (what the backend runs: an executable, a release zip's folder, a
+# only scenarios it does not support call); scenarios call nothing else of it. Backends whose
+# program shows an X11 window take the window's half from lib/xwindow.sh; each function is
+# defined once, never replaced. TARGET (what the backend runs: an executable, a release zip's folder, a
 # Debian root with the package installed) is run.sh's second argument.
 #
 #   backend_check              before anything starts: ends the run as not applicable (exit 77,

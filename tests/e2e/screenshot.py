@@ -4,7 +4,7 @@
 # from it (offsets, angle, same place), and the rule for when a picture has settled. The desktop,
 # Wayland, wine and browser tests all use it.
 #
-# As a command (lib.sh and the Wayland scripts call it):
+# As a command (harness.sh calls it):
 #   screenshot.py measure PICTURE.pgm         prints the measurement, "width=800 height=600 ..."
 #   screenshot.py offsets "M" | angle "M"      prints a value derived from a measurement's text
 #   screenshot.py same-place "M" "M" PIXELS    exits 0 when both show the fountain within PIXELS

@@ -173,7 +173,7 @@ class SettleTest(unittest.TestCase):
 
     def test_cases(self):
         for name, shots, want in self.CASES:
-            for through_text in (False, True):  # as the browser keeps it, as lib.sh passes it
+            for through_text in (False, True):  # as the browser keeps it, as harness.sh passes it
                 with self.subTest(name, through_text=through_text):
                     settle, got = screenshot.Settle(), None
                     for i, (digest, cx, meets) in enumerate(shots):
@@ -186,7 +186,7 @@ class SettleTest(unittest.TestCase):
 
 
 class CommandTest(unittest.TestCase):
-    """The command line lib.sh and the Wayland scripts call."""
+    """The command line harness.sh calls."""
 
     def run_it(self, *args):
         return subprocess.run([sys.executable, screenshot.__file__, *args], capture_output=True,

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# GNOME's compositor as the Wayland end-to-end scripts drive it (gnome.sh): mutter's own D-Bus
+# GNOME's compositor as the end-to-end tests drive it (backends/mutter.sh): mutter's own D-Bus
 # interfaces, kept open for the whole run by this one process, as mutter ends a session when
 # the client that made it leaves the bus. A remote-desktop session types keys into the focused
 # window; the screen-cast stream attached to it gives the monitor's pixels through PipeWire.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-# Reads sway's tree (swaymsg -t get_tree, on standard input) for the Wayland end-to-end scripts,
-# which call it through session.sh. Usage: window.py PID. Prints the window of that process as
-# "id width height x y fullscreen app_id name", its content area in the output's logical
-# coordinates, or nothing while the process has no window. An app_id that is not set prints "-".
+# Reads sway's tree (swaymsg -t get_tree, on standard input) for the sway backend of the
+# end-to-end tests (tests/e2e/backends/sway.sh). Usage: window.py PID. Prints the window of that
+# process as "id width height x y fullscreen app_id name", its content area in the output's
+# logical coordinates, or nothing while the process has no window. An app_id that is not set
+# prints "-".
 import json
 import sys
 

@@ -8,7 +8,7 @@ Every picture of the icon must be, byte for byte, the desktop icon of the same s
 (as make_icon lays it out: <N>x<N>/apps/orvanel.png), with 16, 32, 48 and 256 pixels among
 them, the sizes Explorer shows. The version resource must give VERSION (major.minor.patch) as
 the file's and the product's version, both as numbers and as text, and name the product.
-Run by wine-run.sh; prints what it found, exits 1 naming the first fault.
+Run by release.sh; prints what it found, exits 1 naming the first fault.
 """
 import os
 import struct

@@ -3,7 +3,7 @@
 # twice, in two folders, and both times the same bytes come out; it is named after the version,
 # holds the program, its DLL, README.txt and every licence, all dated the release's day; and the
 # executable carries the icon and version that Explorer shows. The zip is left in
-# WORK_DIR/build/dist for the run under wine (wine-run.sh).
+# WORK_DIR/build/dist for the run under wine (the wine backend).
 #
 #   release.sh SOURCE_DIR WORK_DIR
 #

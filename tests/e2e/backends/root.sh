@@ -5,6 +5,7 @@
 # entry and icon the package installed. Used by scripts/package-test.sh.
 # shellcheck shell=bash
 source "$E2E_DIR/lib/xserver.sh"
+source "$E2E_DIR/lib/xwindow.sh"  # the window half of the contract
 SCREEN="1920 1080"
 
 backend_check() {
@@ -40,16 +41,5 @@ program_start() {
 }
 
 program_stderr() { cat "$E2E_WORK/app.err"; }
-window_shown() { x_window_shown; }
-window_focus() { x_focus; }
 window_identity() { x_identity "$TARGET/usr/share/applications"; }
 window_checks() { x_check_icon "$TARGET/usr/share/icons/hicolor/64x64/apps/orvanel.png"; }
-window_geometry() { x_geometry; }
-window_fullscreen() { x_fullscreen; }
-window_picture() { x_picture "$1"; }
-window_resize() { x_resize "$1" "$2"; }
-window_close() { x_close; }
-window_gone() { x_window_gone; }
-keys_type() { x_type "$@"; }
-key_hold() { x_hold "$1" "$2"; }
-mouse_play() { x_mouse_play; }

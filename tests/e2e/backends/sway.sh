@@ -5,7 +5,7 @@
 # Wayland. Debian packages beyond the X11 tests: sway grim.
 # shellcheck shell=bash
 source "$E2E_DIR/lib/wayland.sh"
-source "$E2E_DIR/lib/xserver.sh"  # only for ORVANEL_SWAY_WITH_X11
+source "$E2E_DIR/lib/xserver.sh"  # only with ORVANEL_SWAY_WITH_X11
 SCREEN="1920 1080"
 sway_pid=""
 

@@ -7,6 +7,7 @@
 # $ORVANEL_WINDOWS_CACHE (default /var/cache/orvanel/windows).
 # shellcheck shell=bash
 source "$E2E_DIR/lib/xserver.sh"
+source "$E2E_DIR/lib/xwindow.sh"  # the window half of the contract
 SCREEN="1920 1080"
 WINE_FOLDER=""
 
@@ -104,16 +105,5 @@ program_start() {
 }
 
 program_stderr() { cat "$E2E_WORK/app.err"; }
-window_shown() { x_window_shown; }
-window_focus() { x_focus; }
 window_identity() { echo "$(x_title) -"; }
 window_checks() { :; }  # the icon and version Explorer shows are WindowsReleaseZip's
-window_geometry() { x_geometry; }
-window_fullscreen() { x_fullscreen; }
-window_picture() { x_picture "$1"; }
-window_resize() { x_resize "$1" "$2"; }
-window_close() { x_close; }
-window_gone() { x_window_gone; }
-keys_type() { x_type "$@"; }
-key_hold() { x_hold "$1" "$2"; }
-mouse_play() { x_mouse_play; }

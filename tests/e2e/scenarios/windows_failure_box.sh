@@ -50,7 +50,7 @@ start_via_shell() {
 run_as_double_click() {
     start_via_shell double-click box_logged env MESA_GL_VERSION_OVERRIDE=3.3 WINEDEBUG=-all,+msgbox \
         wine start /wait /d 'C:\Orvanel' 'C:\Orvanel\orvanel.exe'
-    poll 30 "the message box on the screen" x_window_shown
+    poll 30 "the message box on the screen" window_shown
     xdotool search --onlyvisible --name '^C:\\Orvanel\\orvanel\.exe$' >/dev/null ||
         fail "orvanel.exe has no console window of its own"
     import -window root "$E2E_WORK/message-box.png"
