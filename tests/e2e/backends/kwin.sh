@@ -116,9 +116,22 @@ window_identity() {
 
 window_checks() { :; }
 
-window_geometry() {
-    local width height x y
+# kwin_content NAME: a picture of kwin's output as NAME-output.ppm; prints where the window's
+# content is in it, "X Y WIDTH HEIGHT TITLE_BAR" (see content.py): kwin's rectangle for the
+# window holds its title bar.
+kwin_content() {
+    local width height x y output=$E2E_WORK/$1-output.ppm content
     read -r _ width height x y _ <<<"$(kwin_window)"
+    [ -n "$y" ] || fail "the program's window is not in kwin's list"
+    DISPLAY=$kwin_display import -window root -depth 8 "$output"
+    content=$("$PYTHON" "$WL_DIR/content.py" "$output" "$x" "$y" "$width" "$height")
+    [ -n "$content" ] || fail "no content area in $output"
+    echo "$content"
+}
+
+window_geometry() {
+    local x y width height
+    read -r x y width height _ <<<"$(kwin_content geometry)"
     echo "$width $height $x $y"
 }
 
@@ -130,14 +143,11 @@ window_fullscreen() {
 
 # The window's content area, from a picture of kwin's output.
 window_picture() {
-    local width height x y content output=${1%.pgm}-output.ppm
-    read -r width height x y <<<"$(window_geometry)"
-    [ -n "$y" ] || fail "the program's window is not in kwin's list"
-    DISPLAY=$kwin_display import -window root -depth 8 "$output"
-    content=$("$PYTHON" "$WL_DIR/content.py" "$output" "$x" "$y" "$width" "$height")
-    [ -n "$content" ] || fail "no content area in $output"
-    read -r x y width height _ <<<"$content"
-    "$MAGICK" "$output" -crop "${width}x$height+$x+$y" +repage -colorspace Gray -depth 8 "$1"
+    local x y width height name
+    name=$(basename "${1%.pgm}")
+    read -r x y width height _ <<<"$(kwin_content "$name")"
+    "$MAGICK" "$E2E_WORK/$name-output.ppm" -crop "${width}x$height+$x+$y" +repage \
+        -colorspace Gray -depth 8 "$1"
 }
 
 window_close() {

@@ -48,8 +48,10 @@ session_start() {
     sway_config "$XDG_RUNTIME_DIR/sway.conf"
     sway_run
     poll 30 "sway to open its Wayland socket" sway_has_socket
+    # The IPC socket may come a moment after the Wayland one.
+    poll 30 "sway to open its IPC socket" sway_has_ipc_socket
     WAYLAND_DISPLAY=$(basename "$(sway_socket)")
-    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
+    SWAYSOCK=$(sway_ipc_socket)
     export WAYLAND_DISPLAY SWAYSOCK
     poll 30 "sway to answer on its socket" swaymsg_quiet -t get_version
     wl_start_keyboard
@@ -57,7 +59,7 @@ session_start() {
 
 # sway_run [PREFIX...]: starts sway, in front of it PREFIX (a change of user).
 sway_run() {
-    env -u WAYLAND_DISPLAY -u DISPLAY WLR_BACKENDS=headless WLR_RENDERER=pixman \
+    env -u WAYLAND_DISPLAY -u DISPLAY -u SWAYSOCK WLR_BACKENDS=headless WLR_RENDERER=pixman \
         WLR_LIBINPUT_NO_DEVICES=1 HOME="$XDG_RUNTIME_DIR" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
         "$@" sway -c "$XDG_RUNTIME_DIR/sway.conf" >"$E2E_WORK/sway.log" 2>&1 &
     sway_pid=$!
@@ -89,6 +91,21 @@ sway_socket() {
 
 sway_has_socket() {
     sway_socket >/dev/null
+}
+
+sway_ipc_socket() {
+    local socket
+    for socket in "$XDG_RUNTIME_DIR"/sway-ipc.*.sock; do
+        if [ -S "$socket" ]; then
+            echo "$socket"
+            return
+        fi
+    done
+    return 1
+}
+
+sway_has_ipc_socket() {
+    sway_ipc_socket >/dev/null
 }
 
 swaymsg_quiet() {
