@@ -5,8 +5,8 @@
 #
 # A backend is one file, backends/NAME.sh, defining these functions (it may leave out those that
 # only scenarios it does not support call); scenarios call nothing else of it. Backends whose
-# program shows an X11 window take the window's half from lib/xwindow.sh; each function is
-# defined once, never replaced. TARGET (what the backend runs: an executable, a release zip's folder, a
+# program shows an X11 window take the window's half from lib/xwindow.sh; each function is defined
+# once, never replaced. TARGET (what the backend runs: an executable, a release zip's folder, a
 # Debian root with the package installed) is run.sh's second argument.
 #
 #   backend_check              before anything starts: ends the run as not applicable (exit 77,
@@ -99,8 +99,9 @@ harness_begin() {
     fi
 }
 
-# Ends the program, then the session (where a backend started one), newest first. The work folder (pictures, logs) is kept
-# when the run fails, or when E2E_KEEP is set, so the pictures can be looked at.
+# Ends the program, then the session (where a backend started one), newest first. The work folder
+# (pictures, logs) is kept when the run fails, or when E2E_KEEP is set, so the pictures can be
+# looked at.
 cleanup() {
     local status=$?
     trap - EXIT INT TERM HUP

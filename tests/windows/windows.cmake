@@ -20,7 +20,8 @@ if(NOT CMAKE_HOST_WIN32)  # all four drive a Linux cross toolchain
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/release.sh ${PROJECT_SOURCE_DIR} ${release_work})
     # The release under wine: the end-to-end scenarios on the wine backend, as on Linux, and the
     # start-up failure a Windows user sees in a message box.
-    orvanel_scenario(WindowsReleaseUnderWine 900 wine ${release_work} start_close + keys + fullscreen)
+    orvanel_scenario(WindowsReleaseUnderWine 900 wine ${release_work}
+                     start_close + keys + fullscreen)
     orvanel_scenario(WindowsStartFailureUnderWine 300 wine ${release_work} windows_failure_box)
     set_tests_properties(WindowsCompileCheck PROPERTIES TIMEOUT 300)
     set_tests_properties(WindowsResourceCheck PROPERTIES TIMEOUT 300)

@@ -14,7 +14,7 @@ backend_check() {
 
 backend_supports() {
     case "$1" in
-    scaled_output) echo "Xvfb's screen has no scale of its own; the Wayland output scaled by 2 (sway) covers it" ;;
+    scaled_output) echo "Xvfb's screen has no scale of its own; sway's output scaled by 2 covers it" ;;
     lost_display_in_frame) echo "Xlib ends the process itself when the server goes, wherever in the frame" ;;
     windows_failure_box) echo "a message box is the Windows program's" ;;
     *) return 0 ;;

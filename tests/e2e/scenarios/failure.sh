@@ -32,8 +32,8 @@ failure_case() {
     case "$1" in
     no_display)
         # GLFW's reason, whatever its version says ("X11: The DISPLAY environment variable is
-        # missing", "Failed to detect any supported platform", ...). At once, but loading alone takes
-        # a second in the sanitizer run, with Mesa preloaded, and several on a busy machine.
+        # missing", "Failed to detect any supported platform", ...). At once, but loading alone
+        # takes a second in the sanitizer run, with Mesa preloaded, and several on a busy machine.
         environment="" limit=15
         message='orvanel: cannot initialise GLFW: [^ ].*'
         stdout_check=stdout_empty
