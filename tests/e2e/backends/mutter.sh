@@ -157,8 +157,11 @@ window_close() {
     keys_type alt+F4
 }
 
+# A Wayland window cannot outlive its client: the compositor destroys a client's surfaces when
+# its connection closes. mutter has no list to ask, and a picture cannot tell: its screen cast
+# sends a frame only when the screen changes, so once the window has gone none may come.
 window_gone() {
-    [ -z "$(mutter_locate gone)" ]
+    not_running
 }
 
 keys_type() {
