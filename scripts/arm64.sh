@@ -7,9 +7,9 @@
 #   arm64.sh test [DIR]       cross-builds the tests into DIR (default build-arm64) and runs the
 #                             pure and the ES GL tests under qemu-user and Xvfb
 #   arm64.sh root-test DEB    installs DEB with apt into a fresh arm64 root of this machine's
-#                             release and starts `orvanel` from the PATH under a driver limited
-#                             like a Pi's: it must fall back to ES, draw the fountain and exit 0
-#                             on a close request
+#                             release and starts `orvanel` from the PATH: under a driver limited
+#                             like a Pi's it must fall back to ES, open its window, draw and exit
+#                             0 on a close request; with ES 2.0 only, give its one line and 1
 #
 # The sysroot is the arm64 packages below and everything they depend on, fetched with apt-get
 # through a private apt state for arm64 alone and unpacked into a folder: no root, chroot or
@@ -119,13 +119,30 @@ run_tests() {
     cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$checkout/cmake/toolchains/arm64.cmake" \
         -DORVANEL_ARM64_SYSROOT="$root" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANEL_BENCH=OFF \
         >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target "${pure_tests[@]}" "${gl_tests[@]}" >/dev/null
+    cmake --build "$build" -j"$(nproc)" --target "${pure_tests[@]}" "${gl_tests[@]}" \
+        orvanel_snapshot >/dev/null
     local names
     names=$(printf '%s|' "${pure_tests[@]}" "${gl_tests[@]/%/ES}")
     # llvmpipe under qemu is 15 to 25 times slower than here; the tests wait for proof, not time.
     QEMU_LD_PREFIX=$root xvfb-run -a -s "-screen 0 1920x1080x24" \
         ctest --test-dir "$build" --output-on-failure --timeout 900 \
         -R "^(${names}ParticleSystemGLTest|ParticlePassesAgreeBitForBit)\$"
+    picture "$build" "$root"
+}
+
+# The fountain as the arm64 program draws it through the ES fallback: orvanel_snapshot starts it
+# as the program starts itself and reads back frame 40 of a run at one tick per frame (the
+# fountain has risen by then; each frame costs seconds under qemu). The live
+# window under qemu draws a frame in more than the particles' 1.2 s lifetime, and then shows no
+# particle at all (packaging/orvanel.6 says why); one tick per frame does not depend on that.
+picture() {
+    local build=$1 root=$2 shot=$1/fountain-es.png pixels
+    env QEMU_LD_PREFIX="$root" "${pi_like[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" \
+        qemu-aarch64-static -L "$root" "$build/orvanel_snapshot" "$shot" 40 ||
+        die "orvanel_snapshot failed on the ES fallback"
+    pixels=$(fountain_pixels "$shot")
+    [ "$pixels" -ge 200 ] || die "no fountain in $shot ($pixels cyan pixels)"
+    echo "arm64: the fountain through the ES fallback: $pixels cyan pixels in $shot"
 }
 
 # --- the package in a fresh arm64 root ---------------------------------------------------------
@@ -197,29 +214,32 @@ expect_refusal() {
     echo "arm64: ES 2.0 only: status 1, $(cat "$work/refusal.err")"
 }
 
-# The fallback: the window appears, S stops the camera's drift, the fountain is drawn, and a
-# close request through the window manager ends the program with status 0.
-expect_fountain() {
-    local root=$1 shot=$work/fountain.png wid="" pixels=0 status=0
-    start_in_root "$root" "${pi_like[@]}" 2>"$work/fountain.err" &
+# The fallback: the window shows once the ES context has passed its check. The program notices a
+# close request only in a frame's event round, and only after its scene was built (a failed
+# build ends it with status 1), so status 0 after the request proves the ES scene built and
+# drawn. What it draws is checked in `arm64.sh test` (picture), at one tick per frame.
+expect_window() {
+    local root=$1 wid="" status=0
+    start_in_root "$root" "${pi_like[@]}" 2>"$work/fallback.err" &
     local run=$!
-    local deadline=$((SECONDS + 600))  # llvmpipe and the program's start-up under qemu
+    local deadline=$((SECONDS + 600))  # the program's start-up under qemu
     while [ -z "$wid" ]; do
-        kill -0 "$run" 2>/dev/null || { wait "$run" || true; die "orvanel ended before its window showed: $(cat "$work/fountain.err")"; }
+        kill -0 "$run" 2>/dev/null ||
+            { wait "$run" || true; die "orvanel ended before its window showed: $(cat "$work/fallback.err")"; }
         [ $SECONDS -lt $deadline ] || die "no window within 600 s"
         wid=$(xdotool search --onlyvisible --name '^Orvanel$' 2>/dev/null | head -n 1) || true
         sleep 0.5
     done
-    xdotool key --window "$wid" s
-    while [ "$pixels" -lt 200 ]; do
-        [ $SECONDS -lt $deadline ] || die "no fountain in the window within 600 s ($pixels pixels)"
-        sleep 1
-        import -window "$wid" "$shot" 2>/dev/null && pixels=$(fountain_pixels "$shot")
-    done
-    echo "arm64: the fountain drawn through the ES fallback: $pixels cyan pixels in $shot"
+    echo "arm64: the window of the ES fallback is shown"
     wmctrl -i -c "$wid"
+    deadline=$((SECONDS + 600))  # its first frame under qemu comes first
+    while kill -0 "$run" 2>/dev/null; do
+        [ $SECONDS -lt $deadline ] || die "orvanel did not end within 600 s of the close request"
+        sleep 0.5
+    done
     wait "$run" || status=$?
-    [ "$status" -eq 0 ] || die "orvanel ended with status $status on the close request: $(cat "$work/fountain.err")"
+    [ "$status" -eq 0 ] ||
+        die "orvanel ended with status $status on the close request: $(cat "$work/fallback.err")"
     echo "arm64: closed on request, status 0"
 }
 
@@ -235,7 +255,7 @@ root_test() {
     start_display
     trap stop_display EXIT
     expect_refusal "$root"
-    expect_fountain "$root"
+    expect_window "$root"
 }
 
 case "${1:-}" in
