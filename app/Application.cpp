@@ -8,6 +8,7 @@
 #include "render/GL.h"  // before GLFW, which would bring in the system gl.h
 #include <GLFW/glfw3.h>
 
+#include "app/ESFallback.h"
 #include "app/WindowPlatform.h"
 #include "render/ShaderProgram.h"
 
@@ -48,6 +49,7 @@ void Application::start() {
         throw glfwFailure("cannot initialise GLFW");
     openWindow();
     loadOpenGL();
+    windowplatform::showWindow(window);  // only now: a context that falls short is never seen
     // Primed before the scene is built, so the time init takes is simulated by the first frame.
     fixedStep = kFixedStep;
     lastTime = glfwGetTime();
@@ -59,14 +61,22 @@ void Application::openWindow() {
     savedWidth = 800;
     savedHeight = 600;
     isFullscreen = false;
-    windowplatform::hintContext();
-    windowplatform::hintIdentity();
-    window = glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr);
+    createWindow();
     if (!window) {
         const std::runtime_error failure = glfwFailure("cannot open a window");
         glfwTerminate();
         throw failure;
     }
+    setUpWindow();
+}
+
+void Application::createWindow() {
+    windowplatform::hintContext();
+    windowplatform::hintIdentity();
+    window = glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr);
+}
+
+void Application::setUpWindow() {
     glfwSetWindowUserPointer(window, this);  // before the handlers, which look it up
     glfwSetFramebufferSizeCallback(window, onFramebufferSize);
     glfwSetKeyCallback(window, onKey);
@@ -85,12 +95,36 @@ void Application::showIcon() {
     }
 }
 
+// The context GLFW made with its defaults first, exactly as when 4.0 was all there was; where it
+// falls short, the ES fallback's. Where neither can run the fountain, one line names both.
 void Application::loadOpenGL() {
     const std::string shortfall = windowplatform::loadOpenGL();
-    if (!shortfall.empty()) {
+    if (shortfall.empty())
+        return;
+    if (!esfallback::hint(window)) {
         shutdown();
         throw std::runtime_error("orvanel: " + shortfall);
     }
+    const std::string esShortfall = reopenOnES();
+    if (!esShortfall.empty())
+        throw std::runtime_error("orvanel: " + shortfall + "; " + esShortfall);
+}
+
+// The first window, still hidden, gives way to one whose context is OpenGL ES 3.0, with the same
+// hints otherwise. Its shortfall, if any, comes back with everything released.
+std::string Application::reopenOnES() {
+    glfwDestroyWindow(window);
+    createWindow();
+    if (!window) {
+        const std::string reason = esfallback::unavailable(windowplatform::lastError());
+        glfwTerminate();
+        return reason;
+    }
+    setUpWindow();
+    const std::string reason = esfallback::load();
+    if (!reason.empty())
+        shutdown();
+    return reason;
 }
 
 // The first size comes from GLFW directly, not through the size handler.

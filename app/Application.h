@@ -2,6 +2,8 @@
 // the window event handlers that GLFW calls. main owns the one instance and calls run().
 #pragma once
 
+#include <string>
+
 #include "render/Scene.h"
 
 struct GLFWwindow;
@@ -32,7 +34,8 @@ class Application {
     // scene. Throws a one-line std::runtime_error, with the window already closed, on failure.
     void start();
     // Start-up steps 2 to 6: the window with its names and icon, its user pointer, the four
-    // handlers, the current context.
+    // handlers, the current context. The window stays hidden until start() has checked the
+    // context.
     void openWindow();
     // One turn of the loop: events, the clock's ticks, one draw shown.
     void frame();
@@ -46,8 +49,11 @@ class Application {
     void shutdown();
 
   private:
+    void createWindow();
+    void setUpWindow();
     void showIcon();
     void loadOpenGL();
+    std::string reopenOnES();
     void buildScene();
     void settleWindowSystem();
     bool displayHolds() const;

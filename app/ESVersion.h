@@ -1,6 +1,6 @@
-// The one check an OpenGL ES context gets: that it is ES 3.0 or later. The native ES window of
-// the GL tests (WindowPlatformES.cpp, tests/support/Window.cpp) and the browser build
-// (WindowPlatformWeb.cpp) ask it; their entry points need no loading, so nothing else is left.
+// The one check the browser's WebGL2 context gets: that it is ES 3.0 or later
+// (WindowPlatformWeb.cpp). Its entry points need no loading, so nothing else is left; the desktop
+// program's ES fallback, whose entry points GLEW loads, is judged by app/OpenGLSupport.h.
 #pragma once
 
 #include <string>

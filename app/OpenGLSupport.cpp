@@ -1,10 +1,14 @@
-// The start-up check of the OpenGL context: what the program needs is a 4.0 context and every
-// entry point beyond 1.1 that render/ calls. Called by Application::start after glewInit.
+// The start-up check of the OpenGL context: what the program needs is a 4.0 context, or an ES 3.0
+// one for the ES passes, and every entry point beyond 1.1 that render/ calls on it. Called by
+// Application::start, through the window platform, after glewInit.
 #include "app/OpenGLSupport.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <GL/glew.h>
+
+#include "render/GLPlatform.h"
 
 namespace {
 
@@ -13,9 +17,9 @@ struct EntryPoint {
     bool loaded;
 };
 
-// Every GL function beyond 1.1 that the scene, the program and the particle system call. The
-// 1.1 ones are linked from the GL library itself and cannot be missing.
-std::vector<EntryPoint> entryPointsCalled() {
+// Every GL function beyond 1.1 that the scene, the program and the particle system call on both
+// APIs. The 1.1 ones are linked from the GL library itself and cannot be missing.
+std::vector<EntryPoint> entryPointsShared() {
     return {
         {"glActiveTexture", glActiveTexture != nullptr},
         {"glAttachShader", glAttachShader != nullptr},
@@ -33,7 +37,6 @@ std::vector<EntryPoint> entryPointsCalled() {
         {"glDeleteShader", glDeleteShader != nullptr},
         {"glDeleteTransformFeedbacks", glDeleteTransformFeedbacks != nullptr},
         {"glDeleteVertexArrays", glDeleteVertexArrays != nullptr},
-        {"glDrawTransformFeedback", glDrawTransformFeedback != nullptr},
         {"glEnableVertexAttribArray", glEnableVertexAttribArray != nullptr},
         {"glEndTransformFeedback", glEndTransformFeedback != nullptr},
         {"glGenBuffers", glGenBuffers != nullptr},
@@ -43,7 +46,6 @@ std::vector<EntryPoint> entryPointsCalled() {
         {"glGetProgramiv", glGetProgramiv != nullptr},
         {"glGetShaderInfoLog", glGetShaderInfoLog != nullptr},
         {"glGetShaderiv", glGetShaderiv != nullptr},
-        {"glGetSubroutineIndex", glGetSubroutineIndex != nullptr},
         {"glGetUniformLocation", glGetUniformLocation != nullptr},
         {"glLinkProgram", glLinkProgram != nullptr},
         {"glMapBufferRange", glMapBufferRange != nullptr},
@@ -53,12 +55,23 @@ std::vector<EntryPoint> entryPointsCalled() {
         {"glUniform1i", glUniform1i != nullptr},
         {"glUniform3fv", glUniform3fv != nullptr},
         {"glUniformMatrix4fv", glUniformMatrix4fv != nullptr},
-        {"glUniformSubroutinesuiv", glUniformSubroutinesuiv != nullptr},
         {"glUnmapBuffer", glUnmapBuffer != nullptr},
         {"glUseProgram", glUseProgram != nullptr},
         {"glVertexAttribPointer", glVertexAttribPointer != nullptr},
     };
 }
+
+// What only the desktop passes call (render/GLPlatformDesktop.cpp): the ES passes call nothing
+// beyond the shared list (render/GLPlatformES.cpp).
+std::vector<EntryPoint> entryPointsDesktop() {
+    return {
+        {"glDrawTransformFeedback", glDrawTransformFeedback != nullptr},
+        {"glGetSubroutineIndex", glGetSubroutineIndex != nullptr},
+        {"glUniformSubroutinesuiv", glUniformSubroutinesuiv != nullptr},
+    };
+}
+
+constexpr const char* kESPrefix = "OpenGL ES ";
 
 const char* text(const GLubyte* s) {
     return s ? reinterpret_cast<const char*>(s) : "";
@@ -71,32 +84,58 @@ const char* text(const GLubyte* s) {
 void OpenGLSupport::inspect(unsigned result) {
     glewResult = result;
     glewMessage = text(glewGetErrorString(result));
-    major = 0;
-    minor = 0;
-    std::sscanf(text(glGetString(GL_VERSION)), "%d.%d", &major, &minor);
+    readVersion(text(glGetString(GL_VERSION)));
     renderer = text(glGetString(GL_RENDERER));
     missing.clear();
-    for (const EntryPoint& point : entryPointsCalled()) {
+    std::vector<EntryPoint> called = entryPointsShared();
+    if (!es) {
+        const std::vector<EntryPoint> desktop = entryPointsDesktop();
+        called.insert(called.end(), desktop.begin(), desktop.end());
+    }
+    for (const EntryPoint& point : called) {
         if (!point.loaded)
             missing.push_back(point.name);
     }
 }
 
+void OpenGLSupport::readVersion(const char* version) {
+    const std::size_t prefix = std::strlen(kESPrefix);
+    es = std::strncmp(version, kESPrefix, prefix) == 0;
+    major = 0;
+    minor = 0;
+    std::sscanf(es ? version + prefix : version, "%d.%d", &major, &minor);
+}
+
 // GLEW's own code decides nothing: under EGL (GLFW on Wayland) a GLEW built for GLX loads every
 // entry point and still answers GLEW_ERROR_NO_GLX_DISPLAY. Only what the program needs counts.
+// An ES context below 3.0 cannot have been made by GLFW for the fallback's hints, but a driver
+// may still hand one out: the version string decides, not the request.
 std::string OpenGLSupport::shortfall() const {
-    if (major < 4) {
-        return "OpenGL 4.0 or later is needed, the driver offers " + std::to_string(major) + "." +
+    const char* const api = es ? "OpenGL ES" : "OpenGL";
+    const int needed = es ? 3 : 4;
+    if (major < needed) {
+        return std::string(api) + " " + std::to_string(needed) +
+               ".0 or later is needed, the driver offers " + std::to_string(major) + "." +
                std::to_string(minor) + " (" + renderer + ")";
     }
     if (!missing.empty()) {
         std::string names = missing[0];
         if (missing.size() > 1)
             names += " and " + std::to_string(missing.size() - 1) + " more";
-        std::string reason = "cannot load the OpenGL entry points: " + names + " missing";
+        std::string reason =
+            std::string("cannot load the ") + api + " entry points: " + names + " missing";
         if (glewResult != GLEW_OK)
             reason += " (GLEW: " + glewMessage + ")";
         return reason;
     }
     return "";
+}
+
+std::string OpenGLSupport::loadDesktop() {
+    OpenGLSupport support;
+    support.inspect(glewInit());
+    const std::string reason = support.shortfall();
+    if (reason.empty())
+        glplatform::use(kDesktopOpenGL);
+    return reason;
 }

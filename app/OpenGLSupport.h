@@ -1,6 +1,7 @@
 // Whether the context that GLFW made can run the fountain: what start-up learns of it (GLEW's
-// result, the version, which entry points were loaded) and the one-line reason when it cannot.
-// Application::start inspects the context once; the decision itself needs no context.
+// result, the version string, which entry points were loaded) and the one-line reason when it
+// cannot. The same rule judges the OpenGL 4.0 context the program asks for first and the OpenGL
+// ES 3.0 one it falls back to (app/ESFallback.h); the decision itself needs no context.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@ class OpenGLSupport {
   public:
     unsigned glewResult = 0;  // glewInit's code, GLEW_OK (0) or one of its errors
     std::string glewMessage;  // GLEW's text for that code
+    bool es = false;          // an OpenGL ES context: its version string starts "OpenGL ES "
     int major = 0;            // context version, 0.0 when it cannot be read
     int minor = 0;
     std::string renderer;              // the driver's name, for the message
@@ -17,6 +19,14 @@ class OpenGLSupport {
 
     // Reads everything above from the current context. glewInit must have run.
     void inspect(unsigned result);
+    // Fills es, major and minor from a GL_VERSION string: "4.5 (Compatibility Profile) Mesa ..."
+    // or "OpenGL ES 3.1 Mesa ...".
+    void readVersion(const char* version);
     // Empty when the fountain can run; otherwise why not, as one line without a prefix.
     std::string shortfall() const;
+
+    // The program's first try: loads the current context's entry points with GLEW, as GLFW made
+    // it with its defaults, and checks it. Where it can run the fountain the desktop passes are
+    // in use and the result is empty; otherwise it is the shortfall.
+    static std::string loadDesktop();
 };

@@ -1,10 +1,9 @@
 // What differs between the desktop program and the browser build in the window: the context
-// asked for, how the GL entry points are loaded and checked, how full screen is entered and
-// left, and what ties the window to the desktop (its names and icon, the window system's own
-// failures). Application calls these in their place; the build links one file per target:
-// WindowPlatformDesktop.cpp for the program, WindowPlatformES.cpp for the ES GL tests' window
-// (both with WindowPlatformGLFW.cpp), WindowPlatformWeb.cpp for the browser, and
-// WindowPlatformBare.cpp where a window has no desktop ties (the ES and browser builds).
+// asked for, how the GL entry points are loaded and checked, when the window shows, how full
+// screen is entered and left, and what ties the window to the desktop (its names and icon, the
+// window system's own failures). Application calls these in their place; the build links one
+// file per target: WindowPlatformDesktop.cpp with WindowPlatformGLFW.cpp for the program,
+// WindowPlatformWeb.cpp with WindowPlatformBare.cpp (no desktop ties) for the browser.
 #pragma once
 
 #include <string>
@@ -17,11 +16,15 @@ namespace windowplatform {
 // Window hints given just before the window is created.
 void hintContext();
 
+// Shows the window once its context has proved it can run the fountain.
+void showWindow(GLFWwindow* window);
+
 // GLFW's description of its last error, or nullptr when it has none to give.
 const char* lastError();
 
 // Loads the GL entry points of the current context and checks that the fountain can run on it:
-// empty if it can, otherwise why not, as one line without a prefix.
+// empty if it can, and its passes are then in use (render/GLPlatform.h); otherwise why not, as
+// one line without a prefix.
 std::string loadOpenGL();
 
 // F12: full screen, or back to the window.

@@ -1,6 +1,6 @@
 // The desktop ties of WindowPlatform.h, left out where a window has none: the browser's page
-// (the browser names the tab after the page and reports a lost canvas itself) and the ES GL
-// tests' window (no desktop entry, no icon embedded, only X11 under Xvfb). Linked by both.
+// (the browser names the tab after the page and reports a lost canvas itself). Linked by the
+// browser build.
 #include "app/WindowPlatform.h"
 
 namespace windowplatform {

@@ -1,9 +1,11 @@
-// The desktop program's side of WindowPlatform.h: GLFW's default context (no hint), GLEW with
-// the program's own check of the context, and the window tied to its desktop entry
-// (WindowIdentity) with the Wayland checks (WaylandSession). Linked with WindowPlatformGLFW.cpp.
+// The desktop program's side of WindowPlatform.h: GLFW's default context (no context hint) in a
+// window kept hidden until the context is checked, GLEW with the program's own check, and the
+// window tied to its desktop entry (WindowIdentity) with the Wayland checks (WaylandSession).
+// Linked with WindowPlatformGLFW.cpp.
 #include "app/WindowPlatform.h"
 
-#include "render/GL.h"
+#include "render/GL.h"  // before GLFW, which would bring in the system gl.h
+#include <GLFW/glfw3.h>
 
 #include "app/OpenGLSupport.h"
 #include "app/WaylandSession.h"
@@ -11,13 +13,19 @@
 
 namespace windowplatform {
 
+// GLFW's defaults for the context: no version or profile asked for. The window stays hidden until
+// its context has been checked: one that falls short is replaced by the ES fallback's window
+// (app/ESFallback.h), and is never seen.
 void hintContext() {
-}  // GLFW's defaults: no version or profile asked for
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+}
+
+void showWindow(GLFWwindow* window) {
+    glfwShowWindow(window);
+}
 
 std::string loadOpenGL() {
-    OpenGLSupport support;
-    support.inspect(glewInit());
-    return support.shortfall();
+    return OpenGLSupport::loadDesktop();
 }
 
 void checkWindowSystem() {

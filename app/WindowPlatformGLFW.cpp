@@ -1,6 +1,6 @@
-// The part of WindowPlatform.h that the desktop program and the native ES test window share,
-// both on a real GLFW: its error text, and full screen on the primary monitor at its current
-// mode. Linked with WindowPlatformDesktop.cpp or WindowPlatformES.cpp; the browser has its own.
+// The part of WindowPlatform.h that the desktop program has from a real GLFW, whichever context
+// it runs on: its error text, and full screen on the primary monitor at its current mode.
+// Linked with WindowPlatformDesktop.cpp; the browser has its own.
 #include "app/WindowPlatform.h"
 
 #include "render/GL.h"  // before GLFW, which would bring in the system gl.h

@@ -6,11 +6,12 @@
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
-#include <emscripten/emscripten.h>
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include "app/Application.h"
 #include "app/ESVersion.h"
+#include "render/GLPlatform.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ void hintContext() {
     glfwWindowHint(GLFW_STENCIL_BITS, 0);
 }
 
+// The canvas is on the page from the start.
+void showWindow(GLFWwindow*) {
+}
+
 // Emscripten's GLFW keeps no error text (the one of Debian 12's emscripten has no glfwGetError).
 const char* lastError() {
     return nullptr;
@@ -41,7 +46,10 @@ const char* lastError() {
 // Emscripten's entry points are there from the start; the version says whether the canvas gave
 // WebGL2.
 std::string loadOpenGL() {
-    return esVersionShortfall("WebGL2", "browser");
+    const std::string shortfall = esVersionShortfall("WebGL2", "browser");
+    if (shortfall.empty())
+        glplatform::use(kOpenGLES);
+    return shortfall;
 }
 
 // The page decides from the document's own state, so Escape, which leaves full screen without a

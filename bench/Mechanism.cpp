@@ -1,5 +1,7 @@
 // The bare mechanism (Mechanism.h): two tiny programs, seven buffers, two vertex arrays, one
 // texture. Uniform locations are looked up once; a frame sets the clock and issues two draws.
+// On the program's OpenGL ES 3.0 fallback the same sources compile as GLSL ES 3.00, and the
+// vertex shader sizes the sprites, as ES has no glPointSize.
 #include "bench/Mechanism.h"
 
 #include <cmath>
@@ -7,8 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include <string>
+
 #include <glm/gtc/type_ptr.hpp>
 
+#include "render/GLPlatform.h"
 #include "tests/support/ParticleReference.h"
 
 namespace bench {
@@ -18,7 +23,17 @@ namespace {
 using reference::kLifetime;
 constexpr float kStep = reference::kTick;
 
-const char* const kUpdateSource = R"(#version 400
+bool onES() {
+    return &glplatform::current() == &kOpenGLES;
+}
+
+// The first line of every source: the sources below are GLSL 4.00 and GLSL ES 3.00 alike.
+std::string withVersion(const char* source) {
+    return std::string(onES() ? "#version 300 es\nprecision highp float;\n" : "#version 400\n") +
+           source;
+}
+
+const char* const kUpdateSource = R"(
 layout (location = 0) in vec3 VertexPosition;
 layout (location = 1) in vec3 VertexVelocity;
 layout (location = 2) in float VertexStartTime;
@@ -47,7 +62,7 @@ void main() {
 }
 )";
 
-const char* const kDrawVertexSource = R"(#version 400
+const char* const kDrawVertexSource = R"(
 layout (location = 0) in vec3 VertexPosition;
 layout (location = 2) in float VertexStartTime;
 out float Transp;
@@ -57,16 +72,27 @@ uniform mat4 MVP;
 void main() {
     Transp = Time >= VertexStartTime ? 1.0 - (Time - VertexStartTime) / Lifetime : 0.0;
     gl_Position = MVP * vec4(VertexPosition, 1.0);
+#ifdef GL_ES
+    gl_PointSize = 30.0;
+#endif
 }
 )";
 
-const char* const kDrawFragmentSource = R"(#version 400
+const char* const kDrawFragmentSource = R"(
 in float Transp;
 uniform sampler2D Tex;
 layout (location = 0) out vec4 FragColor;
 void main() {
     vec4 texel = texture(Tex, gl_PointCoord);
     FragColor = vec4(mix(vec3(0.0), texel.rgb, Transp), texel.a * Transp);
+}
+)";
+
+// GLSL ES links no program without a fragment stage, even one whose draws are all discarded.
+const char* const kUpdateFragmentSource = R"(
+layout (location = 0) out vec4 FragColor;
+void main() {
+    FragColor = vec4(0.0);
 }
 )";
 
@@ -83,8 +109,10 @@ void check(bool ok, const char* what, GLuint object, bool isProgram) {
     std::exit(1);
 }
 
-GLuint compile(GLenum type, const char* source) {
+GLuint compile(GLenum type, const char* body) {
     const GLuint shader = glCreateShader(type);
+    const std::string text = withVersion(body);
+    const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint status = 0;
@@ -105,10 +133,15 @@ GLuint updateProgramFromSource() {
     const GLuint program = glCreateProgram();
     const GLuint vs = compile(GL_VERTEX_SHADER, kUpdateSource);
     glAttachShader(program, vs);
+    const GLuint fs = onES() ? compile(GL_FRAGMENT_SHADER, kUpdateFragmentSource) : 0;
+    if (fs)
+        glAttachShader(program, fs);
     const char* const varyings[3] = {"Position", "Velocity", "StartTime"};
     glTransformFeedbackVaryings(program, 3, varyings, GL_SEPARATE_ATTRIBS);
     link(program);
     glDeleteShader(vs);
+    if (fs)
+        glDeleteShader(fs);
     return program;
 }
 
@@ -222,8 +255,10 @@ void Mechanism::begin(const glm::mat4& mvp) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_POINT_SPRITE);
-    glPointSize(30.0f);
+    if (!onES()) {  // ES rasterises every point as a sprite, sized by the vertex shader
+        glEnable(GL_POINT_SPRITE);
+        glPointSize(30.0f);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glUseProgram(drawProgram);

@@ -3,7 +3,10 @@
 // the mechanism from 1,000 to 256,000 particles at two window sizes. Run by scripts/perf.sh
 // under Xvfb; prints Markdown tables and writes "key value" lines to the summary file.
 //
-//   orvanel_frame_bench SUMMARY_FILE [--quick]
+//   orvanel_frame_bench SUMMARY_FILE [--quick | --no-scaling]
+//
+// --no-scaling measures the default size only: scripts/perf.sh runs it so on the OpenGL ES 3.0
+// fallback, under llvmpipe limited like a Raspberry Pi's driver.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,10 +139,7 @@ void printRatioRow(const char* label, const Variant& a, const Variant& b, const 
 
 // The demo's frame as a 60 Hz display drives it: one tick, one render, one swap.
 Variant demoVariant() {
-    return Variant{"D",
-                   [] {},
-                   [] { runFrame(app); },
-                   {}};
+    return Variant{"D", [] {}, [] { runFrame(app); }, {}};
 }
 
 // The mechanism draws through the demo's camera, so both put the sprites on the same pixels.
@@ -244,11 +244,12 @@ void noteDriver() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || (argc == 3 && std::strcmp(argv[2], "--quick") != 0) || argc > 3) {
-        std::fprintf(stderr, "usage: orvanel_frame_bench SUMMARY_FILE [--quick]\n");
+    const bool quick = argc == 3 && std::strcmp(argv[2], "--quick") == 0;
+    const bool noScaling = argc == 3 && std::strcmp(argv[2], "--no-scaling") == 0;
+    if (argc < 2 || argc > 3 || (argc == 3 && !quick && !noScaling)) {
+        std::fprintf(stderr, "usage: orvanel_frame_bench SUMMARY_FILE [--quick | --no-scaling]\n");
         return 2;
     }
-    const bool quick = argc == 3;
     summary = std::fopen(argv[1], "w");
     if (!summary)
         fail("cannot write the summary file");
@@ -263,7 +264,8 @@ int main(int argc, char** argv) {
     scene.handleKey(GLFW_KEY_S);  // the camera stays put: a drifting one would pass the fountain
 
     compareAtDefaultSize(scene, quick ? Settings{2, 0.2} : Settings{7, 0.5});
-    scaling(scene, quick ? Settings{1, 0.1} : Settings{5, 0.4});
+    if (!noScaling)
+        scaling(scene, quick ? Settings{1, 0.1} : Settings{5, 0.4});
 
     scene.release();
     closeWindow(window);

@@ -80,8 +80,19 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Orvanel opens one window and shows a fount
 that leave a point in an upward cone, fade over their lifetime and are
 emitted again, for ever. The whole simulation runs on the graphics card
 through transform feedback. A fly camera is steered from the keyboard; F12
-switches to full screen. It needs OpenGL 4.0.")
+switches to full screen. It runs on OpenGL 4.0, and where the driver
+offers less (a Raspberry Pi 4, 400 or 5, or an older PC) on OpenGL ES 3.0.")
 # The dependencies are what the executable links, as dpkg-shlibdeps finds them on the release
-# it was built on: build the package on the release it is for.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# it was built on: build the package on the release it is for. A cross build (package.sh --arch
+# arm64) cannot ask this machine's dpkg about the other architecture's libraries: the script runs
+# dpkg-shlibdeps over the sysroot itself and hands its answer in as ORVANEL_PACKAGE_DEPENDS.
+if(CMAKE_CROSSCOMPILING)
+    if(NOT ORVANEL_PACKAGE_DEPENDS)
+        message(STATUS "no ORVANEL_PACKAGE_DEPENDS given: this cross build cannot be packaged")
+    endif()
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ORVANEL_PACKAGE_ARCHITECTURE})
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ORVANEL_PACKAGE_DEPENDS}")
+else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 include(CPack)

@@ -1,7 +1,7 @@
 # The program's sources, listed once, relative to the source folder: what every build compiles,
 # and per target the few files that stand for its platform. Read by CMakeLists.txt (the desktop
-# libraries), cmake/GLES.cmake (the ES test library), web/CMakeLists.txt (the browser) and, run as
-# a script, by the Windows compile check (tests/windows/compile.sh); that half is at the bottom.
+# libraries), web/CMakeLists.txt (the browser) and, run as a script, by the Windows compile check
+# (tests/windows/compile.sh); that half is at the bottom.
 
 # The camera: pure math, in every build.
 set(ORVANEL_CAMERA_SOURCES camera/FlyCamera.cpp)
@@ -14,16 +14,24 @@ set(ORVANEL_SHARED_SOURCES
     render/ShaderProgram.cpp)
 
 # The desktop program, on every operating system: desktop OpenGL through GLEW, the window tied to
-# its desktop entry, FreeImage for the pictures. The check of the context is a library of its own
+# its desktop entry, FreeImage for the pictures. The choice of the context is a library of its own
 # (orvanel_opengl_support) so the tests' windows link it alone; main is the executable's.
-set(ORVANEL_OPENGL_SUPPORT_SOURCES app/OpenGLSupport.cpp)
+set(ORVANEL_OPENGL_SUPPORT_SOURCES
+    app/OpenGLSupport.cpp
+    render/GLPlatform.cpp
+    render/GLPlatformDesktop.cpp)
+# Where 4.0 falls short, Linux falls back to an OpenGL ES 3.0 context and its passes; Windows
+# keeps the 4.0 path only, as does the browser, which has no other context to try.
+set(ORVANEL_ES_FALLBACK_SOURCES
+    app/ESFallbackGLFW.cpp
+    render/GLPlatformES.cpp)
+set(ORVANEL_NO_FALLBACK_SOURCES app/ESFallbackNone.cpp)
 set(ORVANEL_MAIN_SOURCES app/main.cpp)
 set(ORVANEL_DESKTOP_SOURCES
     app/WaylandSession.cpp
     app/WindowIdentity.cpp
     app/WindowPlatformDesktop.cpp
     app/WindowPlatformGLFW.cpp
-    render/GLPlatformDesktop.cpp
     render/GLPlatformMapped.cpp
     render/SpritePictureFreeImage.cpp)
 # Where the desktop program finds its resources and shows a start-up failure besides standard
@@ -36,25 +44,15 @@ set(ORVANEL_DESKTOP_OTHER_SOURCES
     app/FailureNotice.cpp
     render/Resource.cpp)
 
-# The native OpenGL ES 3.0 build that the ES GL tests run (with the shared sources and the
-# camera): an ES window through EGL without desktop ties, the ES passes, stb for the pictures.
-set(ORVANEL_ES_SOURCES
-    app/ESVersion.cpp
-    app/WindowPlatformBare.cpp
-    app/WindowPlatformES.cpp
-    app/WindowPlatformGLFW.cpp
-    render/GLPlatformES.cpp
-    render/GLPlatformMapped.cpp
-    render/Resource.cpp
-    render/SpritePictureStb.cpp)
-
 # The browser build (with the shared sources and the camera): the page's canvas, the browser's
 # frame, the ES passes with WebGL2's buffer edit, stb for the pictures.
 set(ORVANEL_WEB_SOURCES
+    app/ESFallbackNone.cpp
     app/ESVersion.cpp
     app/WebMain.cpp
     app/WindowPlatformBare.cpp
     app/WindowPlatformWeb.cpp
+    render/GLPlatform.cpp
     render/GLPlatformES.cpp
     render/GLPlatformWebGL.cpp
     render/Resource.cpp
@@ -64,6 +62,7 @@ set(ORVANEL_WEB_SOURCES
 set(ORVANEL_WINDOWS_SOURCES
     ${ORVANEL_CAMERA_SOURCES}
     ${ORVANEL_OPENGL_SUPPORT_SOURCES}
+    ${ORVANEL_NO_FALLBACK_SOURCES}
     ${ORVANEL_SHARED_SOURCES}
     ${ORVANEL_DESKTOP_SOURCES}
     ${ORVANEL_DESKTOP_WINDOWS_SOURCES}

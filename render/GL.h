@@ -1,6 +1,7 @@
-// The OpenGL header of the build: GLEW's for desktop OpenGL 4.0, the OpenGL ES 3.0 one for the
-// ES builds (natively through EGL for the tests, and WebGL2 in the browser). Every file of ours
-// that calls GL includes this one instead of naming a header itself.
+// The OpenGL header of the build: GLEW's for the desktop program, whose render code runs on
+// OpenGL 4.0 or its OpenGL ES 3.0 fallback through GLEW's pointers, and the OpenGL ES 3.0 one for
+// the browser's WebGL2. Every file of ours that calls GL includes this one instead of naming a
+// header itself.
 #pragma once
 
 #if defined(ORVANEL_GLES)

@@ -1,32 +1,52 @@
 // The few calls in which OpenGL ES 3.0 (and so WebGL2) differs from desktop OpenGL 4.0: no shader
 // subroutines, no glDrawTransformFeedback, no point-sprite enable, no glPointSize or polygon mode,
-// and in the browser no buffer mapping for reading. Everything else is shared. The Scene and the
-// ParticleSystem call these in their place; the build links GLPlatformDesktop.cpp or
-// GLPlatformES.cpp, and for the buffer edit GLPlatformMapped.cpp or, in the browser,
-// GLPlatformWebGL.cpp.
+// no BGRA upload, GLSL ES sources, and in the browser no buffer mapping for reading. Everything
+// else is shared. Each API is one table (GLPlatformDesktop.cpp, GLPlatformES.cpp); the window side
+// chooses one with use() once its context is current, and the Scene and the ParticleSystem call
+// current()'s entries in their place. The buffer edit is linked per build: GLPlatformMapped.cpp
+// or, in the browser, GLPlatformWebGL.cpp.
 #pragma once
 
 #include "render/GL.h"
 
+// The two passes of the particle vertex shader.
+enum class ParticlePass { update, render };
+
+class GLPlatform {
+  public:
+    const char* name;  // "OpenGL 4.0" or "OpenGL ES 3.0"
+    // The embedded shader sources of this API, as resource ids of type "SHADER".
+    unsigned short vertexShader;
+    unsigned short fragmentShader;
+
+    // Fixed state that only desktop OpenGL has: polygons filled on both faces, point sprites on
+    // (ES rasterises every point as a sprite), and the size of a point in pixels (in ES the
+    // vertex shader writes it).
+    void (*fillPolygons)();
+    void (*enablePointSprites)();
+    void (*disablePointSprites)();
+    void (*setPointSize)(float pixels);
+
+    // Makes the current program run `pass` in its next draw.
+    void (*selectPass)(GLuint program, ParticlePass pass);
+
+    // Draws as points the `count` particles that the update pass just captured through
+    // `feedback`, from the vertex array that is bound.
+    void (*drawCaptured)(GLuint feedback, GLint count);
+
+    // Level 0 of the bound 2D texture from 4-byte pixels whose order `format` names (GL_RGBA, or
+    // GL_BGRA as FreeImage decodes on little-endian machines).
+    void (*uploadPicture)(GLsizei width, GLsizei height, GLenum format, const void* pixels);
+};
+
+extern const GLPlatform kDesktopOpenGL;  // GLPlatformDesktop.cpp
+extern const GLPlatform kOpenGLES;       // GLPlatformES.cpp
+
 namespace glplatform {
 
-// The two passes of the particle vertex shader.
-enum class Pass { update, render };
-
-// Fixed state that only desktop OpenGL has: polygons filled on both faces, point sprites on
-// (ES rasterises every point as a sprite), and the size of a point in pixels (in ES the vertex
-// shader writes it).
-void fillPolygons();
-void enablePointSprites();
-void disablePointSprites();
-void setPointSize(float pixels);
-
-// Makes the current program run `pass` in its next draw.
-void selectPass(GLuint program, Pass pass);
-
-// Draws as points the `count` particles that the update pass just captured through `feedback`,
-// from the vertex array that is bound.
-void drawCaptured(GLuint feedback, GLint count);
+// The API whose context is current; set once the context is checked, before the scene is built.
+const GLPlatform& current();
+void use(const GLPlatform& platform);
 
 // Subtracts `amount` from each of the first `count` floats of `buffer`, on the CPU, in float
 // arithmetic. False when the buffer could not be read, and then nothing changed.

@@ -1,8 +1,10 @@
-// Desktop OpenGL 4.0 (compatibility context) behind GLPlatform.h: subroutines pick the pass, the
+// Desktop OpenGL 4.0 (compatibility context) as a GLPlatform: subroutines pick the pass, the
 // render pass takes its vertex count from the feedback object, point sprites are enabled.
 #include "render/GLPlatform.h"
 
-namespace glplatform {
+#include "render/ResourceIds.h"
+
+namespace {
 
 void fillPolygons() {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -21,8 +23,8 @@ void setPointSize(float pixels) {
 }
 
 // The vertex shader has exactly one subroutine uniform, so one index sets it completely.
-void selectPass(GLuint program, Pass pass) {
-    const char* const name = pass == Pass::update ? "update" : "render";
+void selectPass(GLuint program, ParticlePass pass) {
+    const char* const name = pass == ParticlePass::update ? "update" : "render";
     const GLuint index = glGetSubroutineIndex(program, GL_VERTEX_SHADER, name);
     glUniformSubroutinesuiv(GL_VERTEX_SHADER, 1, &index);
 }
@@ -32,4 +34,22 @@ void drawCaptured(GLuint feedback, GLint /*count*/) {
     glDrawTransformFeedback(GL_POINTS, feedback);
 }
 
-}  // namespace glplatform
+// Desktop GL reads either byte order itself.
+void uploadPicture(GLsizei width, GLsizei height, GLenum format, const void* pixels) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+}
+
+}  // namespace
+
+const GLPlatform kDesktopOpenGL = {
+    "OpenGL 4.0",
+    ORVANEL_RESOURCE_VERTEX_SHADER,
+    ORVANEL_RESOURCE_FRAGMENT_SHADER,
+    fillPolygons,
+    enablePointSprites,
+    disablePointSprites,
+    setPointSize,
+    selectPass,
+    drawCaptured,
+    uploadPicture,
+};

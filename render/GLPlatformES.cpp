@@ -1,25 +1,23 @@
-// OpenGL ES 3.0 and WebGL2 behind GLPlatform.h: a uniform picks the pass, the render pass draws
-// the captured points with their count, every point is a sprite whose size the vertex shader
-// writes (resources/particle_es.vert), and polygons are always filled.
+// OpenGL ES 3.0 and WebGL2 as a GLPlatform: a uniform picks the pass, the render pass draws the
+// captured points with their count, every point is a sprite whose size the vertex shader writes
+// (resources/particle_es.vert), polygons are always filled, and pictures go up as RGBA.
 #include "render/GLPlatform.h"
 
-namespace glplatform {
+#include <memory>
 
-void fillPolygons() {
-}
+#include "render/ResourceIds.h"
 
-void enablePointSprites() {
-}
+namespace {
 
-void disablePointSprites() {
+void nothing() {
 }
 
 void setPointSize(float) {
 }
 
 // The vertex shader runs update() for RenderPass 0 and render() for 1.
-void selectPass(GLuint program, Pass pass) {
-    glUniform1i(glGetUniformLocation(program, "RenderPass"), pass == Pass::update ? 0 : 1);
+void selectPass(GLuint program, ParticlePass pass) {
+    glUniform1i(glGetUniformLocation(program, "RenderPass"), pass == ParticlePass::update ? 0 : 1);
 }
 
 // ES has no glDrawTransformFeedback: every particle was captured, so `count` is what the
@@ -30,4 +28,36 @@ void drawCaptured(GLuint /*feedback*/, GLint count) {
     glDrawArrays(GL_POINTS, 0, count);
 }
 
-}  // namespace glplatform
+// ES takes GL_RGBA8 only from RGBA bytes: any other order (FreeImage's BGRA in the desktop
+// program) is swapped into a copy first, once, at start-up.
+void uploadPicture(GLsizei width, GLsizei height, GLenum format, const void* pixels) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(pixels);
+    std::unique_ptr<unsigned char[]> swapped;
+    if (format != GL_RGBA) {
+        const std::size_t size = static_cast<std::size_t>(width) * height * 4;
+        swapped.reset(new unsigned char[size]);
+        for (std::size_t i = 0; i < size; i += 4) {
+            swapped[i + 0] = bytes[i + 2];
+            swapped[i + 1] = bytes[i + 1];
+            swapped[i + 2] = bytes[i + 0];
+            swapped[i + 3] = bytes[i + 3];
+        }
+        bytes = swapped.get();
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+}
+
+}  // namespace
+
+const GLPlatform kOpenGLES = {
+    "OpenGL ES 3.0",
+    ORVANEL_RESOURCE_VERTEX_SHADER_ES,
+    ORVANEL_RESOURCE_FRAGMENT_SHADER_ES,
+    nothing,
+    nothing,
+    nothing,
+    setPointSize,
+    selectPass,
+    drawCaptured,
+    uploadPicture,
+};

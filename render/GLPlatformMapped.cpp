@@ -1,6 +1,6 @@
 // GLPlatform.h's buffer edit where a buffer can be mapped for reading and writing: desktop
-// OpenGL 4.0 and native OpenGL ES 3.0. Linked by the desktop program and the ES GL tests; the
-// browser, whose WebGL2 maps nothing for reading, links GLPlatformWebGL.cpp instead.
+// OpenGL 4.0 and native OpenGL ES 3.0, so both contexts of the desktop program. The browser,
+// whose WebGL2 maps nothing for reading, links GLPlatformWebGL.cpp instead.
 #include "render/GLPlatform.h"
 
 namespace glplatform {

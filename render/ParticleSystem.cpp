@@ -10,8 +10,8 @@
 
 #include "render/GLPlatform.h"
 #include "render/PortableRandom.h"
-#include "render/ShaderProgram.h"
 #include "render/ResourceIds.h"
+#include "render/ShaderProgram.h"
 #include "render/SpritePicture.h"
 
 namespace {
@@ -41,8 +41,6 @@ void attribute(GLuint location, GLuint buffer, GLint components) {
 }
 
 constexpr unsigned short kSpriteResource = ORVANEL_RESOURCE_SPRITE;
-
-using glplatform::Pass;
 
 }  // namespace
 
@@ -138,8 +136,9 @@ glm::vec3 ParticleSystem::initialVelocity(int r1, int r2, int r3) {
 
 // The caller has made `program` current: subroutine choices and uniforms go to it.
 void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, glm::mat4 view) {
+    const GLPlatform& platform = glplatform::current();
     glDisable(GL_DEPTH_TEST);
-    glplatform::enablePointSprites();
+    platform.enablePointSprites();
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -156,7 +155,7 @@ void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, 
     glUniform1f(glGetUniformLocation(program.id, "H"), kStep);
 
     // Update pass: read half 1 - drawIndex, capture the next state into half drawIndex.
-    glplatform::selectPass(program.id, Pass::update);
+    platform.selectPass(program.id, ParticlePass::update);
     glEnable(GL_RASTERIZER_DISCARD);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[drawIndex]);
     glBeginTransformFeedback(GL_POINTS);
@@ -166,13 +165,13 @@ void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, 
     glDisable(GL_RASTERIZER_DISCARD);
 
     // Render pass: draw the half just written, all particleCount points of it.
-    glplatform::selectPass(program.id, Pass::render);
+    platform.selectPass(program.id, ParticlePass::render);
     glBindVertexArray(vertexArrays[drawIndex]);
-    glplatform::drawCaptured(feedbacks[drawIndex], particleCount);
+    platform.drawCaptured(feedbacks[drawIndex], particleCount);
 
     drawIndex = 1 - drawIndex;
 
-    glplatform::disablePointSprites();
+    platform.disablePointSprites();
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -197,8 +196,8 @@ void ParticleSystem::loadSpriteTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, picture.format,
-                 GL_UNSIGNED_BYTE, picture.pixels);
+    glplatform::current().uploadPicture(picture.width, picture.height, picture.format,
+                                        picture.pixels);
 }  // the decoded picture is released here, after the upload
 
 ParticleSystem::~ParticleSystem() {

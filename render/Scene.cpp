@@ -31,10 +31,11 @@ void setFixedState() {
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glFrontFace(GL_CCW);
-    glplatform::fillPolygons();
+    const GLPlatform& platform = glplatform::current();
+    platform.fillPolygons();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glplatform::enablePointSprites();
-    glplatform::setPointSize(kPointSize);  // the ES vertex shader writes the same 30
+    platform.enablePointSprites();
+    platform.setPointSize(kPointSize);  // the ES vertex shader writes the same 30
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 

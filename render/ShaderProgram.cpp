@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "render/GLPlatform.h"
 #include "render/Resource.h"
-#include "render/ResourceIds.h"
 
 namespace {
-
-constexpr unsigned short kVertexShaderResource = ORVANEL_RESOURCE_VERTEX_SHADER;
-constexpr unsigned short kFragmentShaderResource = ORVANEL_RESOURCE_FRAGMENT_SHADER;
 
 // The log goes out as the driver wrote it: no prefix naming the stage, then an end-of-line and a
 // flush, so it lands before anything the process writes afterwards. An empty log prints an
@@ -68,8 +65,10 @@ GLuint compileShaderResource(GLenum type, unsigned short resourceId) {
 ShaderProgram::ShaderProgram() : id(0), linked(false) {
     for (GLuint& slot : shaderSlots)
         slot = kNoShader;
-    shaderSlots[0] = compileShaderResource(GL_VERTEX_SHADER, kVertexShaderResource);
-    shaderSlots[1] = compileShaderResource(GL_FRAGMENT_SHADER, kFragmentShaderResource);
+    // The sources of the API whose context is current: GLSL 4.00 or GLSL ES 3.00.
+    const GLPlatform& platform = glplatform::current();
+    shaderSlots[0] = compileShaderResource(GL_VERTEX_SHADER, platform.vertexShader);
+    shaderSlots[1] = compileShaderResource(GL_FRAGMENT_SHADER, platform.fragmentShader);
     id = glCreateProgram();
     for (GLuint slot : shaderSlots) {
         if (slot != kNoShader)

@@ -1,8 +1,8 @@
 // The sprite picture, decoded from its embedded PNG and held while ParticleSystem uploads it into
 // the sprite texture; the desktop program reads its window icon's picture the same way
 // (app/WindowIdentity). SpritePictureFreeImage.cpp decodes with FreeImage on the desktop;
-// SpritePictureStb.cpp with stb_image in the ES builds, the browser's among them, where FreeImage
-// does not exist. Either way the rows arrive bottom first, as GL takes t = 0.
+// SpritePictureStb.cpp with stb_image in the browser build, where FreeImage does not exist.
+// Either way the rows arrive bottom first, as GL takes t = 0.
 #pragma once
 
 #include <memory>

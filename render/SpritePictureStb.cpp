@@ -1,5 +1,5 @@
-// SpritePicture through stb_image (Debian's libstb-dev), in the ES builds: FreeImage does not
-// exist for the browser. Only the PNG decoder is compiled in, which keeps the site small.
+// SpritePicture through stb_image (Debian's libstb-dev), in the browser build: FreeImage does not
+// exist there. Only the PNG decoder is compiled in, which keeps the site small.
 #include "render/SpritePicture.h"
 
 #define STB_IMAGE_IMPLEMENTATION

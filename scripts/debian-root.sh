@@ -11,7 +11,8 @@
 # The minimal root comes from debootstrap over the Debian archive that this machine's apt uses
 # (scripts/debian-mirror.sh; ORVANEL_DEBIAN_MIRROR overrides it), through apt's proxy if it has
 # one, made once and kept in $ORVANEL_ROOT_CACHE (default /var/cache/orvanel/roots) so later runs
-# only copy it.
+# only copy it. ORVANEL_ROOT_ARCH=arm64 makes roots of that architecture, whose programs run
+# through qemu-user's binfmt entry (scripts/arm64.sh enables it).
 set -euo pipefail
 
 cache=${ORVANEL_ROOT_CACHE:-/var/cache/orvanel/roots}
@@ -37,7 +38,8 @@ need_debootstrap() {
 # The cached minimal root of RELEASE, made on first use. Built beside its final place and
 # renamed into it, so an interrupted debootstrap never leaves a half root that looks finished.
 pristine() {
-    local release=$1 root="$cache/$1-minbase"
+    local release=$1 arch=${ORVANEL_ROOT_ARCH:-}
+    local root="$cache/$release${arch:+-$arch}-minbase"
     if [ ! -x "$root/bin/bash" ]; then
         need_debootstrap
         local mirror proxy=""
@@ -47,11 +49,12 @@ pristine() {
         eval "$(apt-config shell proxy Acquire::http::Proxy)"
         mkdir -p "$cache"
         rm -rf "$root.partial"
-        echo "debian-root: making a minimal $release root from $mirror (once; kept in $cache)" >&2
+        echo "debian-root: making a minimal $release ${arch:+$arch }root from $mirror" \
+            "(once; kept in $cache)" >&2
+        local log=$cache/$release${arch:+-$arch}-debootstrap.log
         http_proxy=${http_proxy:-$proxy} \
-            debootstrap --variant=minbase "$release" "$root.partial" "$mirror" \
-            >"$cache/$release-debootstrap.log" 2>&1 ||
-            die "debootstrap $release failed; see $cache/$release-debootstrap.log"
+            debootstrap --variant=minbase ${arch:+--arch="$arch"} "$release" "$root.partial" \
+            "$mirror" >"$log" 2>&1 || die "debootstrap $release failed; see $log"
         rm -rf "$root"
         mv "$root.partial" "$root"
     fi

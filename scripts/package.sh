@@ -3,27 +3,63 @@
 # it runs on (the dependencies are read from what the executable links here), and checks it with
 # lintian: any error fails. Installs what is missing first; run as root or with sudo available.
 #
-#   package.sh [BUILD_DIR]    default build-package/
+#   package.sh [BUILD_DIR]                default build-package/, for this machine's architecture
+#   package.sh --arch arm64 [BUILD_DIR]   default build-package-arm64/: cross-built with Debian's
+#                                         cross toolchain over scripts/arm64.sh's sysroot, for a
+#                                         Raspberry Pi 4, 400 or 5 on the same Debian release
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --package
 
-build=${1:-build-package}
-# Debian's own hardening flags, as a package built by Debian's tools would have them.
-CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS) CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS) \
-LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
-    cmake --preset build-package -B "$build" >/dev/null  # CMakePresets.json; in $build
+arch=$(dpkg --print-architecture)
+if [ "${1:-}" = "--arch" ]; then
+    arch=${2:?package: --arch needs an architecture}
+    shift 2
+fi
+case $arch in
+"$(dpkg --print-architecture)") build=${1:-build-package} cross=() ;;
+arm64)
+    build=${1:-build-package-arm64}
+    sysroot=$(bash scripts/arm64.sh sysroot)
+    cross=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/arm64.cmake"
+        -DORVANEL_ARM64_SYSROOT="$sysroot" -DORVANEL_PACKAGE_ARCHITECTURE=arm64)
+    ;;
+*) echo "package: no cross build for $arch (arm64 is the one there is)" >&2; exit 2 ;;
+esac
+
+# Debian's own hardening flags for the target, as a package built by Debian's tools would have.
+flags() {
+    dpkg-architecture -a"$arch" -c dpkg-buildflags --get "$1" 2>/dev/null
+}
+configure() {
+    CXXFLAGS=$(flags CXXFLAGS) CPPFLAGS=$(flags CPPFLAGS) LDFLAGS=$(flags LDFLAGS) \
+        cmake --preset build-package -B "$build" "${cross[@]}" "$@" >/dev/null  # CMakePresets.json
+}
+configure
 cmake --build "$build" -j"$(nproc)" --target orvanel orvanel_desktop_files orvanel_package_doc \
     >/dev/null
 
+# What the cross-built executable links, answered by dpkg-shlibdeps from the sysroot's packages'
+# symbols and shlibs files (scripts/arm64.sh gathers them), as CPack does here for a native build.
+if [ ${#cross[@]} -gt 0 ]; then
+    shlibs=$(mktemp -d)
+    mkdir -p "$shlibs/debian"
+    printf 'Source: orvanel\n\nPackage: orvanel\nArchitecture: %s\n' "$arch" >"$shlibs/debian/control"
+    depends=$(cd "$shlibs" && DEB_HOST_ARCH=$arch dpkg-shlibdeps -O -S"$sysroot" \
+        "$OLDPWD/$build/orvanel" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+    rm -rf "$shlibs"
+    [ -n "$depends" ] || { echo "package: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+    configure -DORVANEL_PACKAGE_DEPENDS="$depends"
+fi
+
 mkdir -p dist
-rm -f dist/orvanel_*.deb
+rm -f dist/orvanel_*_"$arch".deb
 dist=$PWD/dist
 (cd "$build" && cpack -G DEB -B "$dist/cpack" >/dev/null) ||
     { echo "package: cpack failed" >&2; exit 1; }
 mv dist/cpack/orvanel_*.deb dist/
 rm -rf dist/cpack
-deb=$(ls dist/orvanel_*.deb)
+deb=$(ls dist/orvanel_*_"$arch".deb)
 echo "package: built $deb"
 dpkg-deb -f "$deb" Depends | sed 's/^/package: depends on /'
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures Orvanel's performance under Xvfb and writes docs/performance.md: frame times of the
-# demo against the bare mechanism and the floor, scaling with the particle count, start-up time,
+# demo against the bare mechanism and the floor, on OpenGL 4.0 and on the OpenGL ES 3.0 fallback
+# (llvmpipe limited like a Raspberry Pi's driver), scaling with the particle count, start-up time,
 # the instructions our own code executes per frame (callgrind), and the no-allocation test, with
 # the scaling drawn as docs/scaling.png; then the browser build in headless Chromium against a
 # bare WebGL2 mechanism, its first frame and its size.
@@ -32,6 +33,12 @@ xvfb "$build/bench/orvanel_frame_bench" "$out/frames.txt" >"$out/frames.md" \
     || { echo "perf: the frame benchmark failed" >&2; exit 1; }
 bash scripts/plot-scaling.sh "$out/frames.md" docs/scaling.png \
     || { echo "perf: the scaling plot failed" >&2; exit 1; }
+
+echo "perf: frame times on the OpenGL ES 3.0 fallback (about a minute)"
+mapfile -t pi_like < <(grep '^[A-Z_]*=' tests/pi-like-driver.env)
+env "${pi_like[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" \
+    "$build/bench/orvanel_frame_bench" "$out/frames-es.txt" --no-scaling >"$out/frames-es.md" \
+    || { echo "perf: the frame benchmark on the ES fallback failed" >&2; exit 1; }
 
 echo "perf: start-up"
 xvfb "$build/bench/orvanel_startup_bench" "$PWD/$build/bench/liborvanel_first_swap.so" 10 \
@@ -101,6 +108,9 @@ else
 fi
 instr_gap="$(awk -v a="$ours_small" -v b="$ours_large" 'BEGIN { d = a - b; print d < 0 ? -d : d }')"
 dm_met="$(verdict "$dm_cpu" 1.05)"
+es_dm_cpu="$(value dm_cpu "$out/frames-es.txt")"
+es_dm_wall="$(value dm_wall "$out/frames-es.txt")"
+es_dm_met="$(verdict "$es_dm_cpu" 1.05)"
 su_met="$(verdict "$su_wall" 1.2)"
 instr_met="$(verdict "$instr_gap" 5)"
 web_ratio="$(value web_cost_ratio "$out/web.txt")"
@@ -132,6 +142,7 @@ Written by \`bash scripts/perf.sh\`; do not edit by hand.
 | Goal | Result | |
 |---|---|---|
 | Demo within 5 % of the bare mechanism (D/M ≤ 1.05) | CPU $dm_cpu, wall $dm_wall (medians of same-round ratios) | $dm_met |
+| On the OpenGL ES 3.0 fallback, demo within 5 % of the bare ES mechanism (D/M ≤ 1.05) | CPU $es_dm_cpu, wall $es_dm_wall (medians of same-round ratios) | $es_dm_met |
 | Start-up within 1.2 × its floor | wall $su_wall, CPU $su_cpu (medians of same-run ratios) | $su_met |
 | Our per-frame instructions the same at 1,000 and 64,000 particles | $ours_small and $ours_large | $instr_met |
 | No allocation in the frame loop | $allocation | $allocation_met |
@@ -187,6 +198,19 @@ the particle count, both axes logarithmic, and below them D/M of the same rounds
 
 ![Frame time against the particle count, D and M in both window sizes, and D/M](scaling.png)
 FRAMES
+
+cat <<ESFRAMES
+
+## Frame time on the OpenGL ES 3.0 fallback
+
+The same floor, bare mechanism and demo, at 800 × 600, under llvmpipe limited like a Raspberry
+Pi's driver (\`tests/pi-like-driver.env\`: $(sed -n 's/^version //p' "$out/frames-es.txt")), where
+the program falls back to OpenGL ES 3.0: M is the bare mechanism's sources compiled as GLSL ES
+3.00, its sprites sized by the vertex shader; D is the demo's \`Scene\` on its ES passes. This
+measures what the fallback adds on this machine, not a Pi's speed.
+
+$(cat "$out/frames-es.md")
+ESFRAMES
 
 cat <<START
 

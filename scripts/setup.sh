@@ -62,8 +62,6 @@ web_packages=(
 test_packages=(
     "${web_packages[@]}"
     pkg-config libgtest-dev
-    # the ES GL tests: OpenGL ES 3.0 headers and libGLESv2, stb_image for the sprite
-    libgles-dev libstb-dev
     # the browser tests: headless Chromium (WebGL2 through SwiftShader, no GPU) and its DevTools
     # protocol from Python
     chromium python3-websocket

@@ -67,7 +67,7 @@ driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 # Mesa 25 (Debian 13) keeps the driver itself in libgallium, which swrast_dri.so only loads.
 gallium=$(ls /usr/lib/*/libgallium-*.so 2>/dev/null | head -n 1 || true)
 driver+=${gallium:+ $gallium}
-# The ES tests reach the driver through EGL, whose Mesa vendor library is unloaded when the
+# The Wayland tests reach the driver through EGL, whose Mesa vendor library is unloaded when the
 # display goes away; the block it keeps from its globals would then count as leaked.
 egl=$(ls /usr/lib/*/libEGL_mesa.so.0 2>/dev/null | head -n 1 || true)
 driver+=${egl:+ $egl}

@@ -1,5 +1,6 @@
-// The start-up decision on the context: whether the fountain can run, and the one line that
-// says why not. Pure: each case is what inspect() would have read from a driver.
+// The start-up decision on the context: which API a version string names, whether the fountain
+// can run on the desktop context or on the ES fallback's, and the one line that says why not.
+// Pure: each case is what inspect() would have read from a driver.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 struct SupportCase {
     const char* name;
+    bool es;
     unsigned glewResult;
     const char* glewMessage;
     int major;
@@ -21,11 +23,12 @@ struct SupportCase {
 };
 
 const SupportCase cases[] = {
-    {"GLX context, everything loaded", GLEW_OK, "No error", 4, 5, {}, ""},
+    {"GLX context, everything loaded", false, GLEW_OK, "No error", 4, 5, {}, ""},
     // GLFW 3.4 on Wayland makes an EGL context; a GLEW built for GLX loads every entry point
     // and still answers that it found no GLX display.
-    {"EGL context on Wayland", GLEW_ERROR_NO_GLX_DISPLAY, "Unknown error", 4, 6, {}, ""},
+    {"EGL context on Wayland", false, GLEW_ERROR_NO_GLX_DISPLAY, "Unknown error", 4, 6, {}, ""},
     {"GLX 1.1 only, entry points loaded",
+     false,
      GLEW_ERROR_GLX_VERSION_11_ONLY,
      "Unknown error",
      4,
@@ -33,6 +36,7 @@ const SupportCase cases[] = {
      {},
      ""},
     {"OpenGL 3.3",
+     false,
      GLEW_OK,
      "No error",
      3,
@@ -40,6 +44,7 @@ const SupportCase cases[] = {
      {},
      "OpenGL 4.0 or later is needed, the driver offers 3.3 (test driver)"},
     {"OpenGL 2.1, too old for GL_MAJOR_VERSION",
+     false,
      GLEW_OK,
      "No error",
      2,
@@ -47,6 +52,7 @@ const SupportCase cases[] = {
      {},
      "OpenGL 4.0 or later is needed, the driver offers 2.1 (test driver)"},
     {"no version could be read",
+     false,
      GLEW_ERROR_NO_GL_VERSION,
      "Missing GL version",
      0,
@@ -54,6 +60,7 @@ const SupportCase cases[] = {
      {"glActiveTexture", "glAttachShader"},
      "OpenGL 4.0 or later is needed, the driver offers 0.0 (test driver)"},
     {"one entry point missing",
+     false,
      GLEW_OK,
      "No error",
      4,
@@ -61,6 +68,7 @@ const SupportCase cases[] = {
      {"glDrawTransformFeedback"},
      "cannot load the OpenGL entry points: glDrawTransformFeedback missing"},
     {"entry points missing under EGL",
+     false,
      GLEW_ERROR_NO_GLX_DISPLAY,
      "Unknown error",
      4,
@@ -68,14 +76,62 @@ const SupportCase cases[] = {
      {"glBindVertexArray", "glGetSubroutineIndex", "glMapBufferRange"},
      "cannot load the OpenGL entry points: glBindVertexArray and 2 more missing "
      "(GLEW: Unknown error)"},
+    // The fallback's context, judged by the same rule against ES 3.0 and the ES passes' calls.
+    {"ES 3.1, as on a Raspberry Pi 4", true, GLEW_OK, "No error", 3, 1, {}, ""},
+    {"ES 3.0 through EGL", true, GLEW_ERROR_NO_GLX_DISPLAY, "Unknown error", 3, 0, {}, ""},
+    {"ES 2.0, as on a Raspberry Pi 3",
+     true,
+     GLEW_OK,
+     "No error",
+     2,
+     0,
+     {},
+     "OpenGL ES 3.0 or later is needed, the driver offers 2.0 (test driver)"},
+    {"ES entry point missing",
+     true,
+     GLEW_OK,
+     "No error",
+     3,
+     1,
+     {"glBindTransformFeedback"},
+     "cannot load the OpenGL ES entry points: glBindTransformFeedback missing"},
+};
+
+struct VersionCase {
+    const char* version;  // GL_VERSION as drivers give it
+    bool es;
+    int major;
+    int minor;
+};
+
+const VersionCase versions[] = {
+    {"4.5 (Compatibility Profile) Mesa 22.3.6", false, 4, 5},
+    {"3.1 Mesa 23.2.1-1~bpo12+rpt3", false, 3, 1},
+    {"OpenGL ES 3.1 Mesa 23.2.1-1~bpo12+rpt3", true, 3, 1},
+    {"OpenGL ES 3.2 Mesa 25.0.7-2", true, 3, 2},
+    {"OpenGL ES 2.0 Mesa 22.3.6", true, 2, 0},
+    {"OpenGL ES-CM 1.1 Mesa 22.3.6", false, 0, 0},  // no fallback of ours asks for ES 1
+    {"", false, 0, 0},
 };
 
 }  // namespace
+
+TEST(OpenGLSupportTest, ReadsTheApiAndVersionFromTheVersionString) {
+    for (const VersionCase& c : versions) {
+        SCOPED_TRACE(c.version);
+        OpenGLSupport support;
+        support.readVersion(c.version);
+        EXPECT_EQ(c.es, support.es);
+        EXPECT_EQ(c.major, support.major);
+        EXPECT_EQ(c.minor, support.minor);
+    }
+}
 
 TEST(OpenGLSupportTest, DecidesFromVersionAndEntryPoints) {
     for (const SupportCase& c : cases) {
         SCOPED_TRACE(c.name);
         OpenGLSupport support;
+        support.es = c.es;
         support.glewResult = c.glewResult;
         support.glewMessage = c.glewMessage;
         support.major = c.major;

@@ -1,22 +1,21 @@
 // The particle system on a real context: the initial state read back from every buffer, the
 // layout of its vertex arrays and feedback objects, the ping-pong of the two halves, the motion
 // over hundreds of frames against a CPU reference, the sprite texture, and the picture it makes.
-// Built for desktop OpenGL and, as ParticleSystemGLTestES, for OpenGL ES 3.0 (the browser build's
-// API) on a native ES context: the same cases, the same reference, the same bounds.
+// Run on the desktop context and, as ParticleSystemGLTestES, on a driver limited like a Raspberry
+// Pi's, where the program's own choice falls back to OpenGL ES 3.0 (the browser build's API): the
+// same program, cases, reference and bounds.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
-
-#if defined(ORVANEL_GLES)
-#include <GLES3/gl31.h>  // glGetTexLevelParameteriv for the checks: Mesa's ES context is 3.2
-#endif
 
 #include "camera/FlyCamera.h"
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
 #include "render/ShaderProgram.h"
 #include "tests/support/GLBuffers.h"
+#include "tests/support/GLContext.h"
 #include "tests/support/ParticleReference.h"
 #include "tests/support/SceneFixture.h"
 
@@ -39,27 +38,33 @@ using ParticleSystemGLTest = SceneFixture;
 // the texture is read through a framebuffer.
 std::vector<unsigned char> textureTexels(GLuint texture, int width, int height) {
     std::vector<unsigned char> texels(static_cast<std::size_t>(width) * height * 4);
-#if defined(ORVANEL_GLES)
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteFramebuffers(1, &framebuffer);
-#else
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-#endif
+    if (glcontext::es()) {
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
     return texels;
 }
 
 // The state that the motion test ends with, for ParticlePassesAgreeBitForBit to compare between
-// the desktop and the ES passes (tests/CMakeLists.txt names the file).
+// the desktop and the ES passes: motion.bin or motionES.bin in the folder tests/CMakeLists.txt
+// names.
+std::string motionFile() {
+    return std::string(ORVANEL_MOTION_DIR) + (glcontext::es() ? "/motionES.bin" : "/motion.bin");
+}
+
 void writeMotionFile(const std::vector<glm::vec3>& positions,
-                     const std::vector<glm::vec3>& velocities, const std::vector<float>& startTimes) {
-    std::FILE* file = std::fopen(ORVANEL_MOTION_FILE, "wb");
-    ASSERT_NE(nullptr, file) << "cannot write " << ORVANEL_MOTION_FILE;
+                     const std::vector<glm::vec3>& velocities,
+                     const std::vector<float>& startTimes) {
+    std::FILE* file = std::fopen(motionFile().c_str(), "wb");
+    ASSERT_NE(nullptr, file) << "cannot write " << motionFile();
     std::fwrite(positions.data(), sizeof(glm::vec3), positions.size(), file);
     std::fwrite(velocities.data(), sizeof(glm::vec3), velocities.size(), file);
     std::fwrite(startTimes.data(), sizeof(float), startTimes.size(), file);
@@ -165,26 +170,22 @@ TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
         const int written = ps.drawIndex;
         EXPECT_EQ(frame % 2 == 0 ? 1 : 0, written);
         glDisable(GL_DEPTH_TEST);
-#if !defined(ORVANEL_GLES)
-        glEnable(GL_POINT_SPRITE);
-#endif
+        if (!glcontext::es())
+            glEnable(GL_POINT_SPRITE);
         scene.update();
         scene.render();
         EXPECT_EQ(1 - written, ps.drawIndex);
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-#if !defined(ORVANEL_GLES)
-        EXPECT_FALSE(glIsEnabled(GL_POINT_SPRITE));
-#endif
+        if (!glcontext::es()) {
+            EXPECT_FALSE(glIsEnabled(GL_POINT_SPRITE));
+        }
         EXPECT_FALSE(glIsEnabled(GL_RASTERIZER_DISCARD));
         GLint bound = 0;
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
         EXPECT_EQ(GLint(ps.vertexArrays[written]), bound);
         glGetIntegerv(GL_TRANSFORM_FEEDBACK_BINDING, &bound);
-#if defined(ORVANEL_GLES)
-        EXPECT_EQ(0, bound);
-#else
-        EXPECT_EQ(GLint(ps.feedbacks[written]), bound);
-#endif
+        // The ES passes unbind it before drawing (render/GLPlatformES.cpp).
+        EXPECT_EQ(glcontext::es() ? 0 : GLint(ps.feedbacks[written]), bound);
         // The half just written holds the same schedule: nothing has been recycled yet.
         EXPECT_EQ(reference::Fountain::initial().startTimes,
                   readBuffer<float>(ps.startTimeBuffers[written], kCount));
@@ -194,7 +195,7 @@ TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
 // Hundreds of frames with a known pattern of ticks per frame (one, none, several), compared
 // particle by particle with the CPU reference.
 TEST_F(ParticleSystemGLTest, MotionFollowsTheReferenceFrameByFrame) {
-    std::remove(ORVANEL_MOTION_FILE);  // never compare a file left by an earlier run
+    std::remove(motionFile().c_str());  // never compare a file left by an earlier run
     ParticleSystem& ps = *scene.particles;
     reference::Fountain expected = reference::Fountain::initial();
     drawNothingVisible();

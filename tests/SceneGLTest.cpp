@@ -1,7 +1,7 @@
 // The scene on a real context: the viewport, projection and fixed GL state that init leaves,
 // resizing, the particle clock's exact float sums, a release that leaves no GL object behind,
-// and the fixture's own error recorder. Built for desktop OpenGL and, as SceneGLTestES, for
-// OpenGL ES 3.0, which has no point-sprite enable, point size or polygon mode to check.
+// and the fixture's own error recorder. Run on desktop OpenGL and, as SceneGLTestES, on the
+// OpenGL ES 3.0 fallback, which has no point-sprite enable, point size or polygon mode to check.
 #include <cmath>
 #include <vector>
 
@@ -40,9 +40,8 @@ TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
     // Things init must overwrite, so the checks below cannot pass by default.
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);
-#if !defined(ORVANEL_GLES)
-    glPointSize(1.0f);
-#endif
+    if (!glcontext::es())
+        glPointSize(1.0f);
     glClearColor(1, 1, 1, 1);
 
     scene.init(800, 600);
@@ -72,16 +71,16 @@ TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
     EXPECT_EQ(GL_SRC_ALPHA, value);
     glGetIntegerv(GL_BLEND_DST_RGB, &value);
     EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, value);
-#if !defined(ORVANEL_GLES)
-    EXPECT_TRUE(glIsEnabled(GL_POINT_SPRITE));
-    GLint polygonMode[2];
-    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-    EXPECT_EQ(GL_FILL, polygonMode[0]);
-    EXPECT_EQ(GL_FILL, polygonMode[1]);
-    GLfloat pointSize = 0;
-    glGetFloatv(GL_POINT_SIZE, &pointSize);
-    EXPECT_EQ(30.0f, pointSize);
-#endif
+    if (!glcontext::es()) {  // ES has none of these: every point is a sprite, sized by the shader
+        EXPECT_TRUE(glIsEnabled(GL_POINT_SPRITE));
+        GLint polygonMode[2];
+        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+        EXPECT_EQ(GL_FILL, polygonMode[0]);
+        EXPECT_EQ(GL_FILL, polygonMode[1]);
+        GLfloat pointSize = 0;
+        glGetFloatv(GL_POINT_SIZE, &pointSize);
+        EXPECT_EQ(30.0f, pointSize);
+    }
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     EXPECT_EQ(0.0f, clear[0]);

@@ -28,14 +28,24 @@
 namespace {
 
 // GL reads rows bottom-up, which is the row order FreeImage stores: no flip. The picture has
-// the framebuffer's size, which is the window's 800 x 600 unless the display scales it.
+// the framebuffer's size, which is the window's 800 x 600 unless the display scales it. RGBA is
+// the one read both desktop GL and the ES fallback take; FreeImage keeps its own byte order.
 bool saveFrame(GLFWwindow* window, const std::string& path) {
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);  // FreeImage pads each row to 4 bytes as well
-    glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, FreeImage_GetBits(bitmap));
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap, y);
+        const unsigned char* from = &rgba[static_cast<std::size_t>(y) * width * 4];
+        for (int x = 0; x < width; ++x) {
+            row[3 * x + FI_RGBA_RED] = from[4 * x + 0];
+            row[3 * x + FI_RGBA_GREEN] = from[4 * x + 1];
+            row[3 * x + FI_RGBA_BLUE] = from[4 * x + 2];
+        }
+    }
     const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), PNG_Z_BEST_COMPRESSION);
     FreeImage_Unload(bitmap);
     if (!saved)

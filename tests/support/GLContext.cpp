@@ -1,26 +1,21 @@
 // One GL context for a whole test binary, created before the first test and destroyed after the
 // last. GL_DEBUG_OUTPUT works without a debug context on Mesa, so every error the driver notices
-// reaches the recorder below and fails the test that caused it.
+// reaches the recorder below and fails the test that caused it. A run registered as an ES run
+// (ORVANEL_TEST_ON_ES in its environment, tests/CMakeLists.txt) stops at once if the program's
+// choice did not fall back: its cases would silently test the desktop passes again.
 #include "tests/support/GLContext.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/GLPlatform.h"
 #include "tests/support/Window.h"
-
-#if defined(ORVANEL_GLES)
-#include <GLES2/gl2ext.h>  // KHR_debug, which Mesa offers in ES contexts
-#define GL_DEBUG_TYPE_ERROR GL_DEBUG_TYPE_ERROR_KHR
-#define GL_DEBUG_SOURCE_SHADER_COMPILER GL_DEBUG_SOURCE_SHADER_COMPILER_KHR
-#endif
 
 namespace {
 
 GLFWwindow* sharedWindow = nullptr;
 std::vector<std::string> errors;
-#if defined(ORVANEL_GLES)
 bool shrunk = false;  // by shrinkWindow, until restoreWindow
-#endif
 
 // A failed compile is an outcome the program reports itself, not a misuse of GL: the compiler's
 // messages are left out.
@@ -30,27 +25,31 @@ void GLAPIENTRY recordMessage(GLenum source, GLenum type, GLuint /*id*/, GLenum 
         errors.emplace_back(message, static_cast<std::size_t>(length));
 }
 
-#if defined(ORVANEL_GLES)
-// ES 3.0 has no debug output of its own; the KHR_debug extension gives the same, under the
-// names ending in KHR.
+// ES 3.0 has no debug output of its own; the KHR_debug extension gives the same under the names
+// ending in KHR, with the same values for the enums.
 void listenForErrors() {
-    const auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKKHRPROC>(
-        glfwGetProcAddress("glDebugMessageCallbackKHR"));
+    auto callback = glDebugMessageCallback;
+    if (glcontext::es()) {
+        callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(
+            glfwGetProcAddress("glDebugMessageCallbackKHR"));
+    }
     if (!callback) {
-        std::fprintf(stderr, "GL tests: the ES context has no KHR_debug: errors would go unseen\n");
+        std::fprintf(stderr, "GL tests: the context has no debug output: errors would go unseen\n");
         std::exit(1);
     }
-    glEnable(GL_DEBUG_OUTPUT_KHR);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS_KHR);  // errors arrive inside the call that made them
-    callback(recordMessage, nullptr);
-}
-#else
-void listenForErrors() {
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);  // errors arrive inside the call that made them
-    glDebugMessageCallback(recordMessage, nullptr);
+    callback(recordMessage, nullptr);
 }
-#endif
+
+void requireTheExpectedApi() {
+    const bool wanted = std::getenv("ORVANEL_TEST_ON_ES") != nullptr;
+    if (wanted != glcontext::es()) {
+        std::fprintf(stderr, "GL tests: registered to run on %s, but the program chose %s\n",
+                     wanted ? kOpenGLES.name : kDesktopOpenGL.name, glplatform::current().name);
+        std::exit(1);
+    }
+}
 
 class ContextEnvironment : public ::testing::Environment {
   public:
@@ -62,6 +61,7 @@ class ContextEnvironment : public ::testing::Environment {
         sharedWindow = openWindow(options);
         if (!sharedWindow)
             std::exit(1);  // the line above says why; no test can run without a context
+        requireTheExpectedApi();
         listenForErrors();
     }
 
@@ -82,13 +82,16 @@ GLFWwindow* window() {
     return sharedWindow;
 }
 
+bool es() {
+    return &glplatform::current() == &kOpenGLES;
+}
+
 std::vector<std::string> takeErrors() {
     std::vector<std::string> taken;
     taken.swap(errors);
     return taken;
 }
 
-#if defined(ORVANEL_GLES)
 // Mesa reads the window's size again after a swap, so one swap after the resize (of a frame that
 // no test reads) puts the next frame on a surface of the new size.
 void resizeSurface(int width, int height) {
@@ -97,9 +100,9 @@ void resizeSurface(int width, int height) {
 }
 
 void shrinkWindow() {
-    if (!shrunk)
+    if (!shrunk && es())
         resizeSurface(1, 1);
-    shrunk = true;
+    shrunk = es();
 }
 
 void restoreWindow() {
@@ -107,13 +110,6 @@ void restoreWindow() {
         resizeSurface(800, 600);
     shrunk = false;
 }
-#else
-void shrinkWindow() {
-}
-
-void restoreWindow() {
-}
-#endif
 
 }  // namespace glcontext
 

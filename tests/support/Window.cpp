@@ -1,4 +1,6 @@
-// Opening and closing the one window of a test program or benchmark (Window.h).
+// Opening and closing the one window of a test program or benchmark (Window.h), with the
+// program's own run-time choice of the context: GLFW's default one where it can run the
+// fountain, otherwise the OpenGL ES 3.0 fallback's (app/ESFallback.h).
 #include "tests/support/Window.h"
 
 #include <cstdio>
@@ -7,11 +9,8 @@
 #include "render/GL.h"  // before GLFW, which would bring in the system gl.h
 #include <GLFW/glfw3.h>
 
-#if defined(ORVANEL_GLES)
-#include "app/ESVersion.h"
-#else
+#include "app/ESFallback.h"
 #include "app/OpenGLSupport.h"
-#endif
 
 namespace {
 
@@ -27,31 +26,42 @@ void stepDone(const WindowOptions& options, const char* step) {
         options.afterStep(step);
 }
 
-#if defined(ORVANEL_GLES)
-// The ES test programs: an OpenGL ES 3.0 context, created through EGL as Mesa offers it on X11.
-void hintContext() {
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+GLFWwindow* createWindow(const WindowOptions& options) {
+    if (!options.visible)
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window =
+        glfwCreateWindow(options.width, options.height, options.title, nullptr, nullptr);
+    glfwDefaultWindowHints();
+    if (window)
+        glfwMakeContextCurrent(window);
+    return window;
 }
 
-// The ES entry points are linked from libGLESv2: there is nothing to load, only the version
-// to check.
-std::string shortfall() {
-    return esVersionShortfall("OpenGL ES 3.0 or later", "context");
+// The ES fallback's window in place of `tried`, as the program makes it; nullptr, with a line on
+// standard error that names both shortfalls, when it cannot run the fountain either.
+GLFWwindow* fallBack(const WindowOptions& options, GLFWwindow* tried, const std::string& desktop) {
+    if (!esfallback::hint(tried)) {
+        glfwDefaultWindowHints();
+        std::fprintf(stderr, "%s: %s\n", options.who, desktop.c_str());
+        return nullptr;
+    }
+    glfwDestroyWindow(tried);
+    GLFWwindow* window = createWindow(options);
+    if (!window) {
+        const char* description = nullptr;
+        glfwGetError(&description);
+        std::fprintf(stderr, "%s: %s; %s\n", options.who, desktop.c_str(),
+                     esfallback::unavailable(description).c_str());
+        return nullptr;
+    }
+    const std::string es = esfallback::load();
+    if (!es.empty()) {
+        std::fprintf(stderr, "%s: %s; %s\n", options.who, desktop.c_str(), es.c_str());
+        glfwDestroyWindow(window);
+        return nullptr;
+    }
+    return window;
 }
-#else
-void hintContext() {
-}  // GLFW's defaults, as the program has them
-
-// The program's own decision: GLEW's code alone would refuse an EGL context on Wayland.
-std::string shortfall() {
-    OpenGLSupport support;
-    support.inspect(glewInit());
-    return support.shortfall();
-}
-#endif
 
 }  // namespace
 
@@ -61,24 +71,20 @@ GLFWwindow* openWindow(const WindowOptions& options) {
         return nullptr;
     }
     stepDone(options, "glfwInit");
-    hintContext();
-    if (!options.visible)
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window =
-        glfwCreateWindow(options.width, options.height, options.title, nullptr, nullptr);
-    glfwDefaultWindowHints();
+    GLFWwindow* window = createWindow(options);
     if (!window) {
         report(options, "open a window");
         glfwTerminate();
         return nullptr;
     }
-    glfwMakeContextCurrent(window);
     stepDone(options, "window and GL context");
-    const std::string reason = shortfall();
-    if (!reason.empty()) {
-        std::fprintf(stderr, "%s: %s\n", options.who, reason.c_str());
-        closeWindow(window);
-        return nullptr;
+    const std::string desktop = OpenGLSupport::loadDesktop();
+    if (!desktop.empty()) {
+        window = fallBack(options, window, desktop);
+        if (!window) {
+            glfwTerminate();
+            return nullptr;
+        }
     }
     stepDone(options, "GLEW");
     return window;
