@@ -57,9 +57,21 @@ orvanel_scenario(e2e_fullscreen_and_resize 240 x11 ${orvanel} fullscreen)
 orvanel_scenario(e2e_camera_keys_and_mouse 360 x11 ${orvanel} keys)
 orvanel_scenario(e2e_lost_display 120 x11 ${orvanel} lost_display)
 
+# Below OpenGL 4.0 the program falls back to OpenGL ES 3.0: the same scenarios on llvmpipe limited
+# like a Raspberry Pi 4's driver (GL 3.1, ES 3.1) and like an older PC's (GL 3.3, ES 3.0), both
+# without what 4.0 brings (pi-like-driver.env). Wayland's run goes through EGL (wayland.cmake).
+set(without_opengl_4 ${ORVANEL_PI_LIKE_DRIVER})
+list(FILTER without_opengl_4 INCLUDE REGEX "^MESA_EXTENSION_OVERRIDE=")
+set(ORVANEL_OLDER_PC_DRIVER MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLES_VERSION_OVERRIDE=3.0
+    ${without_opengl_4})
+orvanel_scenario(e2e_es_fallback_pi_like 480 x11 ${orvanel} start_close + keys + fullscreen)
+orvanel_scenario(e2e_es_fallback_older_pc 480 x11 ${orvanel} start_close + keys + fullscreen)
+set_property(TEST e2e_es_fallback_pi_like APPEND PROPERTY ENVIRONMENT ${ORVANEL_PI_LIKE_DRIVER})
+set_property(TEST e2e_es_fallback_older_pc APPEND PROPERTY ENVIRONMENT ${ORVANEL_OLDER_PC_DRIVER})
+
 # Starts that must end at once with status 1 and one line (scenarios/failure.sh has the cases).
 orvanel_scenario(e2e_fails_without_display 60 none ${orvanel} failure no_display)
-orvanel_scenario(e2e_fails_on_opengl_33 90 x11 ${orvanel} failure old_opengl)
+orvanel_scenario(e2e_fails_without_opengl_es_3 90 x11 ${orvanel} failure no_opengl_es_3)
 orvanel_scenario(e2e_fails_on_link_error 90 x11 $<TARGET_FILE:orvanel_badlink> failure link_error)
 orvanel_scenario(e2e_fails_on_compile_error 90 x11 $<TARGET_FILE:orvanel_badcompile>
                  failure compile_error)

@@ -13,6 +13,9 @@ set_property(TEST wayland_start_and_close_with_display APPEND PROPERTY ENVIRONME
 orvanel_scenario(wayland_fullscreen_and_resize 600 sway ${orvanel} fullscreen + scaled_output)
 orvanel_scenario(wayland_camera_keys 480 sway ${orvanel} keys)
 orvanel_scenario(wayland_lost_display 120 sway ${orvanel} lost_display)
+# The fallback to OpenGL ES 3.0 through EGL, as GLFW creates Wayland contexts.
+orvanel_scenario(wayland_es_fallback_pi_like 240 sway ${orvanel} start_close + keys)
+set_property(TEST wayland_es_fallback_pi_like APPEND PROPERTY ENVIRONMENT ${ORVANEL_PI_LIKE_DRIVER})
 # The compositor killed at points inside the frame: in start-up once the window exists, in the
 # first event rounds and swaps (the first shows the window), and in a later round and swap.
 if(TARGET PkgConfig::WAYLAND_CLIENT)

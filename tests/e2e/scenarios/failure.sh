@@ -38,10 +38,12 @@ failure_case() {
         message='orvanel: cannot initialise GLFW: [^ ].*'
         stdout_check=stdout_empty
         ;;
-    old_opengl)
-        # Mesa's own override stands for an old driver; the renderer's name is the driver's.
-        environment="MESA_GL_VERSION_OVERRIDE=3.3" limit=40
-        message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.3 \([^)].*\)'
+    no_opengl_es_3)
+        # A driver below OpenGL 4.0 that offers only OpenGL ES 2.0 (a Raspberry Pi 3's, say): no
+        # context can run the fountain, and the one line names both shortfalls. The renderer's
+        # name and GLFW's reason for the ES context are the driver's and the library's words.
+        environment="MESA_GL_VERSION_OVERRIDE=3.1 MESA_GLES_VERSION_OVERRIDE=2.0" limit=40
+        message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.1 \([^)].*\); no OpenGL ES 3\.0 context either: [^ ].*'
         stdout_check=stdout_empty
         ;;
     link_error)
