@@ -20,6 +20,7 @@ TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "te
 sys.path.insert(0, os.path.join(TESTS, "web"))
 sys.path.insert(0, os.path.join(TESTS, "e2e"))
 import browser  # noqa: E402
+import chromium  # noqa: E402
 import keyboard  # noqa: E402
 
 WARM_FRAMES = 20   # after the page's first frame, before counting
@@ -92,11 +93,11 @@ def open_page(b, url, is_site):
         b.wait_frames(1, "the first frame", seconds=60)
         return PacedClock(b)
     b.send("Fetch.enable", patterns=[{"urlPattern": "*/orvanel.wasm"}])
-    b.open(url)
+    b.navigate(url)
     request = b.wait_event("Fetch.requestPaused")
     b.wait_for("document.readyState == 'complete'", "the page to load")
     bar = b.evaluate("document.getElementById('keys').offsetHeight")
-    b.resize(800, 600 + bar)  # the canvas 800 x 600 above the line of keys
+    b.viewport(800, 600 + bar)  # the canvas 800 x 600 above the line of keys
     clock = PacedClock(b)
     b.send("Fetch.continueRequest", requestId=request["requestId"])
     b.send("Fetch.disable")
@@ -107,8 +108,8 @@ def open_page(b, url, is_site):
 
 def cost_block(url, is_site):
     """One page in a fresh browser: (wall ms per frame, CPU ms per frame, canvas size)."""
-    with browser.Browser() as b:
-        b.resize(800, 600)
+    with chromium.Browser() as b:
+        b.viewport(800, 600)
         clock = open_page(b, url, is_site)
         clock.until_frame(b.frames() + WARM_FRAMES)
         start = b.frames() + 1
@@ -125,13 +126,11 @@ def first_frames(url):
     """A first visit in a fresh browser, then a second visit in the same browser, in real time:
     ms from each navigation's start to the end of the site's first frame."""
     visits = []
-    with browser.Browser() as b:
-        b.resize(800, 630)
+    with chromium.Browser() as b:
+        b.viewport(800, 630)
         for _ in range(2):
             # The state read below is the new document's once its load event has fired.
-            b.events = [e for e in b.events if e["method"] != "Page.loadEventFired"]
             b.open(url)
-            b.wait_event("Page.loadEventFired")
             b.wait_for("window.orvanel && window.orvanel.firstFrameMs !== null",
                        "the first frame", seconds=60)
             visits.append(b.evaluate("window.orvanel.firstFrameMs"))
