@@ -64,9 +64,11 @@ test_packages=(
     pkg-config libgtest-dev
     # the ES GL tests: OpenGL ES 3.0 headers and libGLESv2, stb_image for the sprite
     libgles-dev libstb-dev
-    # the browser tests: headless Chromium (WebGL2 through SwiftShader, no GPU) and its DevTools
-    # protocol from Python
-    chromium python3-websocket
+    # the browser tests in three engines, WebGL2 on the CPU in each: headless Chromium
+    # (SwiftShader) through its DevTools protocol, headless Firefox ESR (llvmpipe) through its
+    # WebDriver BiDi, both over python3-websocket; WebKitGTK's MiniBrowser through
+    # WebKitWebDriver, which webkit2gtk-driver brings
+    chromium python3-websocket firefox-esr webkit2gtk-driver
     # the same sources are built several times a run: compile each only once
     ccache
     # driving the real window as a person would: window manager, keys, screenshots

@@ -125,9 +125,10 @@
 
     // Registered before the program's own window-wide key listener, which cancels Tab: stopping
     // Tab here leaves the browser to move the focus. The other keys go on to the program from
-    // whatever has the focus.
+    // whatever has the focus. Tab is known by its keyCode too: with Shift, some engines (WebKitGTK)
+    // name the key 'Unidentified'.
     window.addEventListener('keydown', function (event) {
-        if (event.key === 'Tab') {
+        if (event.key === 'Tab' || event.keyCode === 9) {
             event.stopImmediatePropagation();
             return;
         }

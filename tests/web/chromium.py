@@ -156,7 +156,8 @@ class Browser(Session):
         return result["result"].get("value")
 
     def navigate(self, url):
-        """Starts loading `url` and returns at once (picture.py holds the program back meanwhile)."""
+        """Starts loading `url` and returns at once (picture.py holds the program back
+        meanwhile)."""
         self.events = [e for e in self.events if e["method"] != "Page.loadEventFired"]
         self.send("Page.navigate", url=url)
 

@@ -13,7 +13,7 @@ import time
 
 import websocket
 
-from browser import Failure, Session, Unsupported, as_json
+from browser import Failure, Session, as_json
 
 # A fresh profile that asks nothing of the network and shows nothing but the page.
 PREFS = {
@@ -143,9 +143,9 @@ class Browser(Session):
                 [{"type": "keyUp", "value": "\ue008"}]
         self._perform({"type": "key", "id": "keyboard", "actions": steps})
 
+    # Firefox's WebDriver BiDi emulates no touch screen, but its touch actions are real touches:
+    # a page that waits for the first touch to know (as ours does) learns it from tap().
     def viewport(self, width, height, ratio=1, touch=False):
-        if touch:
-            raise Unsupported("Firefox's WebDriver BiDi here emulates no touch screen")
         self.send("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height}, devicePixelRatio=ratio)
 

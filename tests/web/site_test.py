@@ -141,6 +141,21 @@ class Page:
         return boxes
 
 
+# Whether the focused element shows a ring. Where the browser's window has the system's focus
+# (headless Chromium) its computed outline says so; a window without it (headless Firefox,
+# MiniBrowser with no window manager) matches no :focus rule at all, so there the page's own
+# rule for a focused element of its kind is read instead.
+FOCUS_RING = """(e => {
+    const ring = s => s.outlineStyle != 'none' && parseFloat(s.outlineWidth) > 0;
+    if (document.hasFocus())
+        return ring(getComputedStyle(e));
+    const rules = Array.from(document.styleSheets).flatMap(s => Array.from(s.cssRules));
+    return rules.some(r => r.selectorText && /:focus/.test(r.selectorText) &&
+        r.selectorText.split(',').some(one => /:focus/.test(one) &&
+            e.matches(one.replace(/:focus(-visible)?/g, ''))) && ring(r.style));
+})(document.activeElement)"""
+
+
 def press(page, name, times=1, shift=False):
     for _ in range(times):
         page.b.press(keyboard.KEYS[name], shift)
@@ -220,18 +235,24 @@ def fountain_and_keys(b):
     b.evaluate("document.getElementById('canvas').focus()")
     press(page, "Tab")
     b.wait_for("document.activeElement.id == 'fullscreen'", "Tab to reach the full-screen control")
-    ring = b.evaluate("(s => [s.outlineStyle, s.outlineWidth])(getComputedStyle("
-                      "document.activeElement))")
-    check(ring[0] != "none" and ring[1] != "0px", "the focused control shows no ring: %s" % ring)
+    check(b.evaluate(FOCUS_RING), "the focused control shows no ring")
     press(page, "l", 5)
     back = page.settled("l5", lambda p: abs(p.cx - second.cx) < 5)
     print("five L with the control focused: %s" % back)
+    press(page, "Tab", shift=True)
+    b.wait_for("document.activeElement.id == 'canvas'", "Shift+Tab to go back to the canvas")
+    press(page, "Tab")
+    b.wait_for("document.activeElement.id == 'fullscreen'", "Tab to reach the control again")
+    # A browser lets a page go full screen only while its window has the system's focus, which
+    # a headless Firefox never has.
+    if not b.evaluate("document.hasFocus()"):
+        not_applicable("full screen", "the browser's window does not have the focus")
+        no_complaints(b)
+        return
     press(page, "Return")
     b.wait_for("document.fullscreenElement !== null", "Enter on the control to go full screen")
     press(page, "f")
     b.wait_for("document.fullscreenElement === null", "F to leave full screen")
-    press(page, "Tab", shift=True)
-    b.wait_for("document.activeElement.id == 'canvas'", "Shift+Tab to go back to the canvas")
     press(page, "f")
     b.wait_for("document.fullscreenElement !== null", "F to enter full screen")
     press(page, "f")
@@ -260,8 +281,13 @@ def phone(b, width, height, ratio, name):
     b.viewport(width, height, ratio, touch=True)
     b.open(server.url)
     b.wait_frames(1, "the first frame", seconds=60)
+    # A visitor's first touch, on the picture: a browser that does not say in advance that its
+    # screen is touched (Firefox here) tells the page so with it.
+    canvas = b.rect("#canvas")
+    b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
+    b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
+    b.wait_frames(1)
     tap(page, "stop")
-    check(b.evaluate("window.orvanel.touch"), "the page did not take the screen for touch")
     b.wait_for("(c => c.width == Math.round(c.getBoundingClientRect().width * %d))"
                "(document.getElementById('canvas'))" % ratio, "the canvas to fit")
     boxes = page.inside("#keys button")

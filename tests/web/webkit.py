@@ -146,8 +146,11 @@ class Browser(Session):
             if inner == [width, height]:
                 return
             outer = self.command("GET", "window/rect")
-            self.command("POST", "window/rect", width=outer["width"] + width - inner[0],
-                         height=outer["height"] + height - inner[1])
+            want = [outer["width"] + width - inner[0], outer["height"] + height - inner[1]]
+            got = self.command("POST", "window/rect", width=want[0], height=want[1])
+            if [got["width"], got["height"]] != want:
+                raise Unsupported("MiniBrowser's window cannot be %dx%d (its toolbar keeps it "
+                                  "at least %dx%d)" % (*want, got["width"], got["height"]))
             self.wait_for("window.innerWidth == %d && window.innerHeight == %d"
                           % (width, height), "the viewport to be %dx%d" % (width, height), 10)
 
