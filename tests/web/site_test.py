@@ -3,10 +3,10 @@
 # engine (browser.py's contract; one driver file per engine): the fountain appears, S stops the
 # drift, K and L turn the view, resizes (also at device pixel ratio 2 and down to 320 CSS pixels
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
-# that control, F toggles full screen, nothing is logged as an error or a warning; with WebGL
-# turned off, the context lost, JavaScript off or the page opened from a file the page says so in
-# words; and on a phone (where the engine emulates a touch screen) the buttons fit the screen and
-# a tap stops and turns the view.
+# that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
+# title and the program's icon; with WebGL turned off, the context lost, JavaScript off or the
+# page opened from a file the page says so in words; and on a phone (where the engine can touch)
+# the buttons fit the screen and a tap stops and turns the view.
 #
 #   site_test.py ENGINE SITE_DIR [unittest's options and test names]
 #
@@ -281,12 +281,13 @@ def phone(b, width, height, ratio, name):
     b.viewport(width, height, ratio, touch=True)
     b.open(server.url)
     b.wait_frames(1, "the first frame", seconds=60)
-    # A visitor's first touch, on the picture: a browser that does not say in advance that its
-    # screen is touched (Firefox here) tells the page so with it.
-    canvas = b.rect("#canvas")
-    b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
-    b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
-    b.wait_frames(1)
+    # Stop at once: the camera drifts 6 units a second and passes the fountain after 5 s. A
+    # browser that does not say in advance that its screen is touched (Firefox here) tells the
+    # page so with the visitor's first touch, here on the picture.
+    if not b.evaluate("window.orvanel.touch"):
+        canvas = b.rect("#canvas")
+        b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
+        b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
     tap(page, "stop")
     b.wait_for("(c => c.width == Math.round(c.getBoundingClientRect().width * %d))"
                "(document.getElementById('canvas'))" % ratio, "the canvas to fit")
@@ -366,6 +367,23 @@ class Touch(unittest.TestCase):
                                "getComputedStyle(e).display != 'none')")
             check(shown == [True] * 7 + [False] * 13 + [True],
                   "not the seven key items and the full-screen button: %s" % shown)
+
+
+class Identity(unittest.TestCase):
+    def test_title_description_and_icon(self):
+        """The tab shows a title and the program's own icon; search results get a description."""
+        with browser.start(engine) as b:
+            b.open(server.url)
+            title, description, icon = b.evaluate(
+                "Promise.all([document.title, "
+                "document.querySelector('meta[name=description]').content, "
+                "fetch(document.querySelector('link[rel=icon]').href).then(r => r.arrayBuffer())"
+                ".then(b => Array.from(new Uint8Array(b)))])")
+            print("title: %s; description: %s" % (title, description))
+            check("Orvanel" in title, "the title does not name Orvanel: %r" % title)
+            check(len(description.split()) >= 10, "no description: %r" % description)
+            with open(os.path.join(HERE, "..", "..", "resources", "icon.png"), "rb") as f:
+                check(bytes(icon) == f.read(), "the page's icon is not resources/icon.png")
 
 
 class WhereItCannotRun(unittest.TestCase):
