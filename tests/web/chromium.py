@@ -183,10 +183,11 @@ class Browser(Session):
                   deviceScaleFactor=ratio, mobile=touch)
         self.send("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
 
+    # One tap of 50 ms made by the browser itself: a touch begun and ended by two commands
+    # would last as long as a busy page takes to answer the first, long enough to count as held.
     def tap(self, x, y):
-        point = [{"x": x, "y": y}]
-        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
-        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.send("Input.synthesizeTapGesture", x=x, y=y, duration=50, tapCount=1,
+                  gestureSourceType="touch")
 
     def screenshot(self, path, clip=None):
         """A PNG of the page, or of `clip` (x, y, width, height in CSS pixels), at the device

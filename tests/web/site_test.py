@@ -15,6 +15,7 @@
 # time alone. Pictures are measured as the desktop end-to-end tests measure theirs
 # (tests/e2e/screenshot.py: the bright part of a grey screenshot); they are kept in a folder named
 # on failure (or when ORVANEL_WEB_KEEP is set).
+import math
 import os
 import shutil
 import subprocess
@@ -261,6 +262,13 @@ def fountain_and_keys(b):
     no_complaints(b)
 
 
+def bearing(picture):
+    """The fountain's direction from the view's axis, in degrees to the right: the vertical field
+    of view is 30 degrees at any shape of the picture, so its height fixes the focal length."""
+    focal = (picture.height / 2) / math.tan(math.radians(15))
+    return math.degrees(math.atan((picture.cx - (picture.width - 1) / 2) / focal))
+
+
 def button_centre(b, label):
     x, y, w, h = b.evaluate("(r => [r.x, r.y, r.width, r.height])(Array.from("
                             "document.querySelectorAll('#keys button')).find(e => "
@@ -315,7 +323,10 @@ def phone(b, width, height, ratio, name):
     print("%s: slower %s, stop %s" % (name, moving, stopped))
     tap(page, "⟲ turn", 5)
     turned = page.settled(name + "-turned", lambda p: p.cx > stopped.cx + 10 * ratio)
-    print("%s: five taps on turn: %s" % (name, turned))
+    degrees = bearing(turned) - bearing(stopped)
+    print("%s: five taps on turn: %s, %.2f degrees" % (name, turned, degrees))
+    check(4.5 < degrees < 5.5, "five taps on turn turned the view %.2f degrees, not five: a "
+          "tap is not one press of K" % degrees)
     page.page_shot(name + "-turned")
     no_complaints(b)
 
