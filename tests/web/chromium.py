@@ -16,6 +16,7 @@ import websocket
 
 from browser import Failure, Session
 
+
 def chromium_path():
     for name in ("chromium", "chromium-browser", "chromium-headless-shell"):
         path = shutil.which(name)
