@@ -444,18 +444,28 @@ class WhereItCannotRun(unittest.TestCase):
                   % text)
 
     def test_without_javascript(self):
-        """With JavaScript off the page says so in words: bright text on the black page."""
+        """With JavaScript off the page says so in words: a few lines of bright text across the
+        middle of the black page. Nothing in the page runs to say when it has been drawn (and a
+        browser may hand over a picture before it has painted the page), so pictures are taken
+        until one shows that, or the deadline passes."""
         with browser.start(engine, javascript=False) as b:
             b.viewport(800, 630)
             b.open(server.url)
             path = os.path.join(WORK, "%s-no-javascript.png" % engine)
-            b.screenshot(path)
-            subprocess.run(["convert", path, "-colorspace", "Gray", "-depth", "8",
-                            path[:-4] + ".pgm"], check=True)
-            text = screenshot.Measurement.of_file(path[:-4] + ".pgm")
+            deadline = time.monotonic() + 30
+            while True:
+                b.screenshot(path)
+                subprocess.run(["convert", path, "-colorspace", "Gray", "-depth", "8",
+                                path[:-4] + ".pgm"], check=True)
+                text = screenshot.Measurement.of_file(path[:-4] + ".pgm")
+                if (500 < text.count < 0.05 * text.width * text.height and
+                        text.right - text.left > 300 and text.bottom - text.top < 150 and
+                        text.top < text.height / 2 < text.bottom):
+                    break
+                check(time.monotonic() < deadline, "no lines of text in the middle of the page "
+                      "without JavaScript within 30 s: %s" % text)
+                time.sleep(0.2)
             print("without JavaScript: %s" % text)
-            check(text.count > 500 and text.right - text.left > 300,
-                  "no lines of text on the page without JavaScript: %s" % text)
 
 
 def main():
