@@ -21,6 +21,7 @@
 import functools
 import http.server
 import importlib
+import os
 import json
 import threading
 import time
@@ -45,15 +46,38 @@ def start(engine, **options):
     return module.Browser(**options)
 
 
+# What WebKitWebDriver cannot report: the page's console errors and warnings and its uncaught
+# errors, kept in window.__orvanelComplaints by a script the server puts first in every page's
+# head when asked to (Server(record=True)). It only wraps console.error and console.warn and
+# listens; it draws nothing and costs a frame nothing.
+RECORDER = b"""<script>(function () {
+  const found = window.__orvanelComplaints = [];
+  for (const level of ['error', 'warn']) {
+    const original = console[level];
+    console[level] = function () {
+      found.push('console.' + level + ': ' + Array.from(arguments).join(' '));
+      return original.apply(this, arguments);
+    };
+  }
+  window.addEventListener('error', e => found.push('exception: ' + e.message));
+  window.addEventListener('unhandledrejection', e => found.push('unhandled rejection: ' + e.reason));
+})();</script>
+"""
+
+
 class Server:
     """Serves one folder on 127.0.0.1 at a port the system picks, in a thread, until close().
     hold(name) keeps the answer for one file back until release(), so a test can act on the page
-    before the program in that file arrives."""
+    before the program in that file arrives. With record, every HTML page gets RECORDER; every
+    request it cannot answer is kept in failures, as lines, either way."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, record=False):
         handler = functools.partial(_QuietHandler, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.httpd.gates = {}
+        self.httpd.record = record
+        self.httpd.failures = []
+        self.failures = self.httpd.failures
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -78,10 +102,35 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
 
     def do_GET(self):
-        gate = self.server.gates.get(self.path.split("?")[0])
+        path = self.path.split("?")[0]
+        gate = self.server.gates.get(path)
         if gate:
             gate.wait(120)
-        super().do_GET()
+        if self.server.record and path.endswith(("/", ".html")):
+            self.send_page(path)
+        else:
+            super().do_GET()
+
+    # A page with the recorder first in its head.
+    def send_page(self, path):
+        file = self.translate_path(path)
+        if os.path.isdir(file):
+            file = os.path.join(file, "index.html")
+        try:
+            with open(file, "rb") as f:
+                page = f.read().replace(b"<head>", b"<head>\n" + RECORDER, 1)
+        except OSError:
+            self.send_error(404, "File not found")
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(page)))
+        self.end_headers()
+        self.wfile.write(page)
+
+    def send_error(self, code, message=None, explain=None):
+        self.server.failures.append("%s: %d %s" % (self.path, code, message or ""))
+        super().send_error(code, message, explain)
 
     def log_message(self, *args):
         pass

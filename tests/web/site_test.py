@@ -170,7 +170,7 @@ def same_offsets(label, reference, picture, tolerance=0.015):
 
 
 def no_complaints(b):
-    complaints = b.complaints()
+    complaints = b.complaints() + server.failures
     check(not complaints, "the console has errors or warnings:\n  " + "\n  ".join(complaints))
 
 
@@ -337,7 +337,7 @@ def setUpModule():
     if missing:
         raise RuntimeError("%s has no %s: build it with scripts/web.sh --build-only"
                            % (site_dir, missing[0]))
-    server = browser.Server(site_dir)
+    server = browser.Server(site_dir, record=True)
 
 
 def tearDownModule():

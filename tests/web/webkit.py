@@ -1,14 +1,13 @@
 #!/usr/bin/env python3
 # WebKitGTK as browser.py's contract asks: Debian's WebKitWebDriver (webkit2gtk-driver) starts
 # its MiniBrowser under automation on the X display (Xvfb in the tests) and is driven over plain
-# W3C WebDriver, HTTP and JSON. MiniBrowser writes the page's console to its standard output,
-# which is where complaints() reads it. WebDriver sets the window, not the viewport: viewport()
-# sizes the window so that the page gets what is asked, and no other device pixel ratio or a
-# touch screen can be had.
+# W3C WebDriver, HTTP and JSON. Neither reports the page's console: complaints() reads the record
+# the test server puts in the page (browser.RECORDER). WebDriver sets the window, not the
+# viewport: viewport() sizes the window so that the page gets what is asked, and no other device
+# pixel ratio or a touch screen can be had.
 import base64
 import json
 import os
-import re
 import shutil
 import socket
 import subprocess
@@ -22,8 +21,6 @@ from browser import Failure, Session, Unsupported, as_json
 MINIBROWSER = ("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
                "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
                "/usr/libexec/webkit2gtk-4.1/MiniBrowser")
-# MiniBrowser's console lines: "CONSOLE JS ERROR ...", "CONSOLE NETWORK WARN ...", and so on.
-COMPLAINT = re.compile(r"^CONSOLE \S+ (ERROR|WARN|WARNING)\b")
 
 
 def free_port():
@@ -53,7 +50,7 @@ class Browser(Session):
                      XDG_DATA_HOME=self.profile),
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         self.session = None
-        args = ["--automation", "--enable-write-console-messages-to-stdout=true",
+        args = ["--automation",
                 "--enable-webgl=%s" % ("true" if webgl else "false"),
                 "--enable-javascript=%s" % ("true" if javascript else "false")]
         try:
@@ -169,7 +166,11 @@ class Browser(Session):
             subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
                             path], check=True)
 
+    # WebKitWebDriver has no log to read, and MiniBrowser writes no console under automation:
+    # the page's own record (browser.RECORDER, put in by a Server made with record=True).
     def complaints(self):
-        self.log.flush()
-        with open(self.log.name, errors="replace") as f:
-            return [line.rstrip() for line in f if COMPLAINT.match(line)]
+        found = self.evaluate("window.__orvanelComplaints || null")
+        if found is None:
+            raise Failure("the page has no record of its console: serve it with "
+                          "browser.Server(folder, record=True)")
+        return found
