@@ -225,10 +225,12 @@ def main():
     site, summary = args[0], args[1]
     rounds = int(args[2]) if len(args) == 3 else 7
     here = os.path.dirname(os.path.abspath(__file__))
-    server = browser.Server(os.path.dirname(os.path.abspath(site)))
+    # Both pages carry the console recorder WebKit's complaints are read from; it costs a
+    # frame nothing.
+    server = browser.Server(os.path.dirname(os.path.abspath(site)), record=True)
     site_url = server.url + os.path.basename(os.path.abspath(site)) + "/"
     wasm = os.path.basename(os.path.abspath(site)) + "/orvanel.wasm"
-    bare = browser.Server(here)
+    bare = browser.Server(here, record=True)
     bare_url = bare.url + "mechanism.html"
     results = {"page": [], "bare": []}
     firsts, seconds = [], []
