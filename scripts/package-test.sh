@@ -49,7 +49,7 @@ build_package() {
     if [ "$release" = "$host_release" ]; then
         bash scripts/package.sh "$work/build-$release" >"$out/package.log" 2>&1 ||
             { cat "$out/package.log" >&2; fail "package.sh failed on this machine ($release)"; }
-        cp dist/orvanel_*.deb "$out/"
+        cp dist/orvanel_*_"$(dpkg --print-architecture)".deb "$out/"
     else
         local broot=$cache/$release-package-build
         [ -x "$broot/bin/bash" ] || debian_root make "$release" "$broot"

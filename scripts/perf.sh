@@ -3,8 +3,8 @@
 # demo against the bare mechanism and the floor, on OpenGL 4.0 and on the OpenGL ES 3.0 fallback
 # (llvmpipe limited like a Raspberry Pi's driver), scaling with the particle count, start-up time,
 # the instructions our own code executes per frame (callgrind), and the no-allocation test, with
-# the scaling drawn as docs/scaling.png; then the browser build in headless Chromium against a
-# bare WebGL2 mechanism, its first frame and its size.
+# the scaling drawn as docs/scaling.png; then the browser build in headless Chromium, headless
+# Firefox ESR and WebKitGTK against a bare WebGL2 mechanism, its first frame and its size.
 # Builds into build-perf/ and build-web/. Takes a few minutes; run it on an otherwise idle
 # machine if you can.
 set -euo pipefail
@@ -83,10 +83,16 @@ else
     allocation_met="**missed**"
 fi
 
-echo "perf: the browser build in headless Chromium (about six minutes)"
+echo "perf: the browser build in headless Chromium (about six minutes), Firefox and WebKit"
 bash scripts/web.sh --build-only >/dev/null
-"$(command -v /usr/bin/python3 || command -v python3)" bench/web/measure.py build-web/site \
-    "$out/web.txt" 5 >"$out/web.md" || { echo "perf: the web measurement failed" >&2; exit 1; }
+python="$(command -v /usr/bin/python3 || command -v python3)"
+"$python" bench/web/measure.py build-web/site "$out/web.txt" 5 >"$out/web.md" ||
+    { echo "perf: the web measurement failed" >&2; exit 1; }
+# MiniBrowser opens a window: it gets an X display of its own, as in the tests.
+for engine in firefox webkit; do
+    xvfb "$python" bench/web/measure.py --engine "$engine" build-web/site "$out/web-$engine.txt" \
+        5 >"$out/web-$engine.md" || { echo "perf: the web measurement in $engine failed" >&2; exit 1; }
+done
 
 value() { awk -v k="$1" '$1 == k { print $2 }' "$2"; }
 le() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
@@ -119,6 +125,17 @@ web_bytes="$(value web_site_bytes "$out/web.txt")"
 web_first="$(value web_first_frame_ms "$out/web.txt")"
 web_first_max="$(value web_first_frame_max_ms "$out/web.txt")"
 web_ratio_met="$(verdict "$web_ratio" 1.05)"
+# The same goal in the other two engines: CPU ratio, wall ratio, verdict, first frame, frames/s.
+for engine in firefox webkit; do
+    ratio="$(value web_cost_ratio "$out/web-$engine.txt")"
+    printf -v "web_${engine}_ratio" '%.3f' "$ratio"
+    printf -v "web_${engine}_ratio_wall" '%.3f' "$(value web_cost_ratio_wall "$out/web-$engine.txt")"
+    printf -v "web_${engine}_ratio_met" '%s' "$(verdict "$ratio" 1.05)"
+    printf -v "web_${engine}_first" '%.0f' "$(value web_first_frame_ms "$out/web-$engine.txt")"
+    printf -v "web_${engine}_fps" '%.1f' "$(value web_page_fps "$out/web-$engine.txt")"
+done
+firefox_version="$(firefox-esr --version 2>/dev/null | awk '{ print $3 }')"
+webkit_version="$(dpkg-query -W -f='${Version}' libwebkit2gtk-4.1-0 2>/dev/null | cut -d- -f1)"
 web_bytes_met="$(verdict "$web_bytes" 500000)"
 web_first_met="$(verdict "$web_first" 2000)"
 chromium_version="$(chromium --version 2>/dev/null | awk '{ print $2 }')"
@@ -147,6 +164,8 @@ Written by \`bash scripts/perf.sh\`; do not edit by hand.
 | Our per-frame instructions the same at 1,000 and 64,000 particles | $ours_small and $ours_large | $instr_met |
 | No allocation in the frame loop | $allocation | $allocation_met |
 | The browser page within 5 % of the bare WebGL2 mechanism per frame | CPU $(printf '%.3f' "$web_ratio"), wall $(printf '%.3f' "$web_ratio_wall") (medians of same-round ratios) | $web_ratio_met |
+| The same in Firefox ESR | CPU $web_firefox_ratio, wall $web_firefox_ratio_wall | $web_firefox_ratio_met |
+| The same in WebKitGTK | CPU $web_webkit_ratio, wall $web_webkit_ratio_wall | $web_webkit_ratio_met |
 | The whole site at most 500 kB uncompressed | $web_bytes bytes | $web_bytes_met |
 | The fountain on screen within 2 s of the page load | a first visit's first frame after $(printf '%.0f' "$web_first") ms (median; $(printf '%.0f' "$web_first_max") ms at most) | $web_first_met |
 
@@ -283,6 +302,30 @@ navigation's start (\`performance.now()\`) to the end of the page's first frame,
 on a first visit in a fresh browser (the GPU process, SwiftShader and the wasm compiled for the
 first time) and on the next visit in the same browser. That frame shows the particles that have
 left the origin by then; the browser tests check on a screenshot that the fountain is there.
+
+### Three engines
+
+The same measurement in Debian's Firefox ESR $firefox_version, headless, WebGL2 from Mesa's
+llvmpipe through EGL (driven through its WebDriver BiDi), and in WebKitGTK $webkit_version's
+MiniBrowser under Xvfb (driven by WebKitWebDriver). Neither has Chromium's virtual time, so their
+frames run in real time and the clocks are read within about 10 ms of a frame's end. The site's
+camera stands at its start all the same: the server holds the program's wasm back until the page
+has loaded, and the first frame hears S before its first tick (through the page's hook before each
+frame, once, as a key event on the window).
+
+| Engine | Site frames per second | First frame of a first visit, ms (median) | Page / mechanism per frame, CPU (wall) |
+|---|---|---|---|
+| Chromium $chromium_version | $(printf '%.1f' "$(value web_page_fps "$out/web.txt")") | $(printf '%.0f' "$web_first") | $(printf '%.3f' "$web_ratio") ($(printf '%.3f' "$web_ratio_wall")) |
+| Firefox ESR $firefox_version | $web_firefox_fps | $web_firefox_first | $web_firefox_ratio ($web_firefox_ratio_wall) |
+| WebKitGTK $webkit_version | $web_webkit_fps | $web_webkit_first | $web_webkit_ratio ($web_webkit_ratio_wall) |
+
+**Firefox ESR**
+
+$(cat "$out/web-firefox.md")
+
+**WebKitGTK**
+
+$(cat "$out/web-webkit.md")
 WEB
 
 cat <<ALLOC

@@ -62,9 +62,11 @@ web_packages=(
 test_packages=(
     "${web_packages[@]}"
     pkg-config libgtest-dev
-    # the browser tests: headless Chromium (WebGL2 through SwiftShader, no GPU) and its DevTools
-    # protocol from Python
-    chromium python3-websocket
+    # the browser tests in three engines, WebGL2 on the CPU in each: headless Chromium
+    # (SwiftShader) through its DevTools protocol, headless Firefox ESR (llvmpipe) through its
+    # WebDriver BiDi, both over python3-websocket; WebKitGTK's MiniBrowser through
+    # WebKitWebDriver, which webkit2gtk-driver brings
+    chromium python3-websocket firefox-esr webkit2gtk-driver
     # the same sources are built several times a run: compile each only once
     ccache
     # driving the real window as a person would: window manager, keys, screenshots

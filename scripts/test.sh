@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite under Xvfb: once as built for
-# use (the browser build and its tests in headless Chromium included), once built with
+# use (the browser build and its tests in Chromium, Firefox and WebKit included), once built with
 # AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,8 +56,8 @@ else
 fi
 leave_out "the Windows checks in the sanitizer run: they build nothing of ours with the" \
     "sanitizers and ran in the first run"
-leave_out "the browser build and its Chromium tests in the sanitizer run: they build nothing" \
-    "of ours with the sanitizers and ran in the first run"
+leave_out "the browser build and its tests in three engines in the sanitizer run: they build" \
+    "nothing of ours with the sanitizers and ran in the first run"
 # GNOME's and KDE's compositors cost over a minute more with the sanitizers, and show nothing
 # new there: orvanel's code takes the same Wayland paths on sway, which the sanitizer run keeps.
 leave_out "GNOME's and KDE's compositors in the sanitizer run: orvanel takes the same Wayland" \

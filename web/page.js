@@ -1,14 +1,16 @@
-// The page around the program (app/WebMain.cpp): before each frame it matches the canvas's pixels
-// to what the screen shows (device pixel ratio included) and tells the program a new size, counts the
-// frames the browser runs, toggles full screen for the F key, the button and the program's F12,
-// and says in words why the fountain cannot show: no WebGL2, a start that failed, a lost context.
-// window.orvanel holds what the page knows, for people with a console and for the browser tests.
+// The page around the program (app/WebMain.cpp): it starts the program only where it can run,
+// matches the canvas's pixels to what the screen shows before each frame, counts the frames,
+// turns the touch buttons into the camera keys they name, keeps Tab for moving the focus,
+// toggles full screen, and says in words why the fountain cannot show: no WebGL2, a page opened
+// from a file, a start that failed, a lost context. window.orvanel holds what the page knows, for
+// people with a console and for the browser tests.
 'use strict';
 
 (function () {
     const canvas = document.getElementById('canvas');
     const message = document.getElementById('message');
-    const state = {frames: 0, firstFrameMs: null, message: null, width: 0, height: 0};
+    const state = {frames: 0, firstFrameMs: null, message: null, width: 0, height: 0,
+                   touch: false};
     window.orvanel = state;
 
     function show(text) {
@@ -17,13 +19,67 @@
         message.style.display = 'flex';
     }
 
+    // --- where the fountain cannot run -------------------------------------------------------
+
+    // Some engines (WebKit among them) drop the WebGL globals altogether when WebGL is off, and
+    // the program's glue would then fail on a missing name before it could say anything.
     function offersWebGL2() {
         try {
-            return !!document.createElement('canvas').getContext('webgl2');
+            return typeof WebGL2RenderingContext !== 'undefined' &&
+                !!document.createElement('canvas').getContext('webgl2');
         } catch (e) {
             return false;
         }
     }
+
+    function showNoWebGL2() {
+        show('Orvanel draws with WebGL2, which this browser does not offer or has turned off. ' +
+             'Turn on WebGL or hardware acceleration in its settings, or open the page in ' +
+             'another browser.');
+    }
+
+    // A page opened from a file may not load its orvanel.wasm beside it: Chromium and WebKit
+    // refuse, Firefox allows it.
+    function showBlockedFile() {
+        show('This browser will not load orvanel.wasm for a page opened from a file. Serve the ' +
+             'folder instead: run "python3 -m http.server" in it and open ' +
+             'http://localhost:8000/ in the browser.');
+    }
+
+    function showFailure(line) {
+        if (!offersWebGL2())
+            showNoWebGL2();
+        else
+            show('Orvanel could not start here: ' + line.replace(/^orvanel: /, ''));
+    }
+
+    // The program did not get as far as its first frame: its loader gave up (the wasm did not
+    // arrive or did not compile) or something threw on the way. Later errors are the browser's
+    // console's business, and a message already shown stays.
+    function startFailed(what) {
+        if (state.frames > 0 || state.message !== null)
+            return;
+        if (location.protocol === 'file:')
+            showBlockedFile();
+        else
+            showFailure(String(what));
+    }
+
+    window.addEventListener('error', function (event) {
+        startFailed(event.message);
+    });
+    window.addEventListener('unhandledrejection', function (event) {
+        startFailed(event.reason);
+    });
+
+    canvas.addEventListener('webglcontextlost', function () {
+        if (window.Module && Module._orvanel_stop)
+            Module._orvanel_stop();
+        show('The fountain stopped: the browser took back its WebGL context (the graphics ' +
+             'driver was reset, or too many pages use WebGL). Reload the page to start it again.');
+    });
+
+    // --- the canvas's size ---------------------------------------------------------------------
 
     // The canvas in device pixels, sharp on high-density screens; the program hears of a size
     // when it changes. The box is read unrounded (clientWidth rounds to CSS pixels first), so a
@@ -44,45 +100,115 @@
         }
     }
 
+    // --- full screen ---------------------------------------------------------------------------
+
     function toggleFullscreen() {
         const done = function () {};  // a browser that refuses leaves the page as it is
+        const root = document.documentElement;
         if (document.fullscreenElement)
             document.exitFullscreen().then(done, done);
-        else if (document.documentElement.requestFullscreen)
-            document.documentElement.requestFullscreen().then(done, done);
+        else if (document.webkitFullscreenElement)
+            document.webkitExitFullscreen();
+        else if (root.requestFullscreen)
+            root.requestFullscreen().then(done, done);
+        else if (root.webkitRequestFullscreen)
+            root.webkitRequestFullscreen();  // older Safari
     }
 
-    function showFailure(line) {
-        if (!offersWebGL2()) {
-            show('Orvanel draws with WebGL2, which this browser does not offer or has turned off. ' +
-                 'Turn on WebGL or hardware acceleration, or open the page in another browser.');
-        } else {
-            show('Orvanel could not start here: ' + line.replace(/^orvanel: /, ''));
-        }
-    }
-
-    window.orvanelPage = {toggleFullscreen: toggleFullscreen, showFailure: showFailure};
-
-    canvas.addEventListener('webglcontextlost', function () {
-        if (window.Module && Module._orvanel_stop)
-            Module._orvanel_stop();
-        show('The fountain stopped: the browser took back its WebGL context (the graphics ' +
-             'driver was reset, or too many pages use WebGL). Reload the page to start it again.');
+    document.getElementById('fullscreen').addEventListener('click', function (event) {
+        toggleFullscreen();
+        if (event.detail > 0)
+            event.currentTarget.blur();  // clicked, not chosen from the keyboard: no ring
     });
 
+    // --- keys ----------------------------------------------------------------------------------
+
+    // Registered before the program's own window-wide key listener, which cancels Tab: stopping
+    // Tab here leaves the browser to move the focus. The other keys go on to the program from
+    // whatever has the focus. Tab is known by its keyCode too: with Shift, some engines (WebKitGTK)
+    // name the key 'Unidentified'.
     window.addEventListener('keydown', function (event) {
+        if (event.key === 'Tab' || event.keyCode === 9) {
+            event.stopImmediatePropagation();
+            return;
+        }
         if ((event.key === 'f' || event.key === 'F') && !event.repeat && !event.ctrlKey &&
             !event.altKey && !event.metaKey)
             toggleFullscreen();
         if (event.key === 'F12')
             event.preventDefault();  // here F12 means full screen, which the program asks for
-    });
-    document.getElementById('fullscreen').addEventListener('click', function (event) {
-        toggleFullscreen();
-        event.currentTarget.blur();  // keys go on reaching the program, none presses the button
-    });
+    }, true);
 
-    // Without WebGL2 the program's start fails to open its window and calls showFailure.
+    // --- touch buttons -------------------------------------------------------------------------
+
+    // A button's key as a key event on the window, where the program listens for real ones: the
+    // same key table and the same camera commands. The program reads keyCode, which a
+    // constructed event cannot be given in every engine, so it is set on the event itself.
+    function sendKey(button, type) {
+        const event = new KeyboardEvent(type, {key: button.dataset.key, code: button.dataset.code,
+                                               bubbles: true, cancelable: true});
+        Object.defineProperty(event, 'keyCode', {value: Number(button.dataset.keyCode)});
+        Object.defineProperty(event, 'which', {value: Number(button.dataset.keyCode)});
+        window.dispatchEvent(event);
+    }
+
+    // Held down, a button repeats as a held key does: once at once, then after a pause, often.
+    const REPEAT_DELAY_MS = 400;
+    const REPEAT_EVERY_MS = 50;
+
+    function holdable(button) {
+        let timer = null;
+        function release() {
+            if (timer === null)
+                return;
+            clearTimeout(timer);
+            timer = null;
+            sendKey(button, 'keyup');
+        }
+        function repeat() {
+            sendKey(button, 'keydown');
+            timer = setTimeout(repeat, REPEAT_EVERY_MS);
+        }
+        button.addEventListener('pointerdown', function (event) {
+            event.preventDefault();  // no focus ring, no text selection, no double-tap zoom
+            release();
+            sendKey(button, 'keydown');
+            timer = setTimeout(repeat, REPEAT_DELAY_MS);
+        });
+        for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
+            button.addEventListener(type, release);
+        // Enter or Space on a focused button: one press, as one tap.
+        button.addEventListener('click', function (event) {
+            if (event.detail === 0) {
+                sendKey(button, 'keydown');
+                sendKey(button, 'keyup');
+            }
+        });
+    }
+
+    document.querySelectorAll('#keys .pad').forEach(holdable);
+
+    // The buttons replace the key line wherever the screen can be touched, and from the first
+    // touch on where the browser did not say so in advance.
+    function useTouch() {
+        if (state.touch)
+            return;
+        state.touch = true;
+        document.documentElement.classList.add('touch');
+    }
+
+    if (navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches)
+        useTouch();
+    window.addEventListener('pointerdown', function (event) {
+        if (event.pointerType === 'touch')
+            useTouch();
+    }, true);
+    window.addEventListener('touchstart', useTouch, {capture: true, passive: true});
+
+    // --- the program ---------------------------------------------------------------------------
+
+    window.orvanelPage = {toggleFullscreen: toggleFullscreen, showFailure: showFailure};
+
     window.Module = {
         canvas: canvas,
         // Before every frame, from the first on, when the program has its window: a change of
@@ -95,5 +221,24 @@
             if (state.firstFrameMs === null)
                 state.firstFrameMs = performance.now();
         },
+        onAbort: startFailed,
     };
+
+    function loadProgram() {
+        const script = document.createElement('script');
+        script.src = 'orvanel.js';
+        script.async = true;
+        document.body.appendChild(script);
+    }
+
+    // The program is loaded only where it can run; elsewhere the page says why. From a file the
+    // wasm is asked for once first, the way the program's loader asks: where that is refused,
+    // the loader's own failure would come from a script the browser treats as foreign, whose
+    // errors the page never hears of.
+    if (!offersWebGL2())
+        showNoWebGL2();
+    else if (location.protocol === 'file:')
+        fetch('orvanel.wasm').then(loadProgram, showBlockedFile);
+    else
+        loadProgram();
 })();

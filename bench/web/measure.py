@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 # The browser build's measurements for docs/performance.md, run by scripts/perf.sh: the cost per
-# frame of the site and of the bare WebGL2 mechanism (mechanism.html) in headless Chromium with
-# an 800 x 600 canvas, interleaved over several rounds; the time from navigation to the first
-# frame of the fountain; and the site's size. Prints Markdown tables and writes "key value" lines
-# to the summary file.
+# frame of the site and of the bare WebGL2 mechanism (mechanism.html) with an 800 x 600 canvas,
+# interleaved over several rounds; the time from navigation to the first frame of the fountain;
+# and the site's size. In Chromium (the default) or, with --engine, Firefox or WebKit through the
+# browser tests' drivers. Prints Markdown tables and writes "key value" lines to the summary file.
 #
-#   measure.py SITE_DIR SUMMARY_FILE [ROUNDS]
+#   measure.py [--engine chromium|firefox|webkit] SITE_DIR SUMMARY_FILE [ROUNDS]
 #
 # A frame's cost is measured two ways over the same frames: wall time, and the CPU time of every
 # process of the browser (the page's renderer, and the GPU process where SwiftShader draws). The
@@ -20,8 +20,11 @@ TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "te
 sys.path.insert(0, os.path.join(TESTS, "web"))
 sys.path.insert(0, os.path.join(TESTS, "e2e"))
 import browser  # noqa: E402
+import chromium  # noqa: E402
 import keyboard  # noqa: E402
 
+ENGINE_NAMES = {"chromium": "headless Chromium", "firefox": "headless Firefox ESR",
+                "webkit": "WebKitGTK's MiniBrowser under Xvfb"}
 WARM_FRAMES = 20   # after the page's first frame, before counting
 FRAMES = 40        # counted per block; its ends are read within about 20 ms of a frame's end
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -92,11 +95,11 @@ def open_page(b, url, is_site):
         b.wait_frames(1, "the first frame", seconds=60)
         return PacedClock(b)
     b.send("Fetch.enable", patterns=[{"urlPattern": "*/orvanel.wasm"}])
-    b.open(url)
+    b.navigate(url)
     request = b.wait_event("Fetch.requestPaused")
     b.wait_for("document.readyState == 'complete'", "the page to load")
     bar = b.evaluate("document.getElementById('keys').offsetHeight")
-    b.resize(800, 600 + bar)  # the canvas 800 x 600 above the line of keys
+    b.viewport(800, 600 + bar)  # the canvas 800 x 600 above the line of keys
     clock = PacedClock(b)
     b.send("Fetch.continueRequest", requestId=request["requestId"])
     b.send("Fetch.disable")
@@ -107,8 +110,8 @@ def open_page(b, url, is_site):
 
 def cost_block(url, is_site):
     """One page in a fresh browser: (wall ms per frame, CPU ms per frame, canvas size)."""
-    with browser.Browser() as b:
-        b.resize(800, 600)
+    with chromium.Browser() as b:
+        b.viewport(800, 600)
         clock = open_page(b, url, is_site)
         clock.until_frame(b.frames() + WARM_FRAMES)
         start = b.frames() + 1
@@ -121,17 +124,83 @@ def cost_block(url, is_site):
     return 1000 * (wall1 - wall0) / FRAMES, 1000 * cpu / FRAMES, size
 
 
+# --- Firefox and WebKit: real time ------------------------------------------------------------
+# Neither offers Chromium's virtual time, so their frames run in real time and the page's frames
+# are counted as they come. The site's camera still stands at its start, as the bare mechanism's
+# does: its wasm is held back by the server until the page has loaded, and the page's own hook
+# before each frame (Module.preMainLoop) is wrapped once so that the first frame, before its
+# first tick, hears S as the keyboard would send it; the wrapper then puts the hook back.
+STOP_BEFORE_FIRST_TICK = """(pre => {
+    Module.preMainLoop = () => {
+        Module.preMainLoop = pre;
+        const s = new KeyboardEvent('keydown', {key: 's', code: 'KeyS', bubbles: true});
+        Object.defineProperty(s, 'keyCode', {value: 83});
+        window.dispatchEvent(s);
+        return pre();
+    };
+    return true;
+})(Module.preMainLoop)"""
+
+
+def until_frame_real_time(b, target, seconds=120):
+    """Polls every 10 ms until the page has drawn `target` frames; the wall and CPU clocks read
+    right after. Each poll costs the page the same small work, whichever page it is."""
+    deadline = time.monotonic() + seconds
+    while b.frames() < target:
+        if time.monotonic() > deadline:
+            raise browser.Failure("timed out after %d s waiting for frame %d" % (seconds, target))
+        time.sleep(0.01)
+    return time.monotonic(), browser_cpu_seconds(b.process.pid)
+
+
+def cost_block_real_time(engine, server, wasm, url, is_site):
+    """One page in a fresh browser of `engine`: (wall ms per frame, CPU ms per frame, size).
+    `wasm` is the program's path on `server`."""
+    with browser.start(engine) as b:
+        b.viewport(800, 600)
+        if is_site:
+            server.hold(wasm)
+        b.open(url)
+        if is_site:
+            bar = b.evaluate("document.getElementById('keys').offsetHeight")
+            b.viewport(800, 600 + bar)  # the canvas 800 x 600 above the line of keys
+            b.evaluate(STOP_BEFORE_FIRST_TICK)
+            server.release()
+        b.wait_frames(1, "the first frame", seconds=60)
+        until_frame_real_time(b, b.frames() + WARM_FRAMES)
+        start = b.frames() + 1
+        wall0, cpu0 = until_frame_real_time(b, start)
+        wall1, cpu1 = until_frame_real_time(b, start + FRAMES)
+        size = b.evaluate("[document.getElementById('canvas').width, "
+                          "document.getElementById('canvas').height]")
+        complain(b)
+    cpu = sum(cpu1[pid] - cpu0[pid] for pid in cpu1 if pid in cpu0)
+    return 1000 * (wall1 - wall0) / FRAMES, 1000 * cpu / FRAMES, size
+
+
+def first_frames_real_time(engine, url):
+    """As first_frames, in a fresh browser of `engine`."""
+    visits = []
+    with browser.start(engine) as b:
+        b.viewport(800, 630)
+        for _ in range(2):
+            b.open(url)
+            b.wait_for("window.orvanel && window.orvanel.firstFrameMs !== null",
+                       "the first frame", seconds=60)
+            visits.append(b.evaluate("window.orvanel.firstFrameMs"))
+        complain(b)
+    return visits
+
+
 def first_frames(url):
     """A first visit in a fresh browser, then a second visit in the same browser, in real time:
     ms from each navigation's start to the end of the site's first frame."""
     visits = []
-    with browser.Browser() as b:
-        b.resize(800, 630)
+    with chromium.Browser() as b:
+        b.viewport(800, 630)
         for _ in range(2):
             # The state read below is the new document's once its load event has fired.
-            b.events = [e for e in b.events if e["method"] != "Page.loadEventFired"]
             b.open(url)
-            b.wait_event("Page.loadEventFired")
             b.wait_for("window.orvanel && window.orvanel.firstFrameMs !== null",
                        "the first frame", seconds=60)
             visits.append(b.evaluate("window.orvanel.firstFrameMs"))
@@ -146,14 +215,22 @@ def complain(b):
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit("usage: measure.py SITE_DIR SUMMARY_FILE [ROUNDS]")
-    site, summary = sys.argv[1], sys.argv[2]
-    rounds = int(sys.argv[3]) if len(sys.argv) == 4 else 7
+    args = sys.argv[1:]
+    engine = "chromium"
+    if args[:1] == ["--engine"] and len(args) > 1:
+        engine, args = args[1], args[2:]
+    if len(args) not in (2, 3) or engine not in browser.ENGINES:
+        sys.exit("usage: measure.py [--engine %s] SITE_DIR SUMMARY_FILE [ROUNDS]"
+                 % "|".join(browser.ENGINES))
+    site, summary = args[0], args[1]
+    rounds = int(args[2]) if len(args) == 3 else 7
     here = os.path.dirname(os.path.abspath(__file__))
-    server = browser.Server(os.path.dirname(os.path.abspath(site)))
+    # Both pages carry the console recorder WebKit's complaints are read from; it costs a
+    # frame nothing.
+    server = browser.Server(os.path.dirname(os.path.abspath(site)), record=True)
     site_url = server.url + os.path.basename(os.path.abspath(site)) + "/"
-    bare = browser.Server(here)
+    wasm = os.path.basename(os.path.abspath(site)) + "/orvanel.wasm"
+    bare = browser.Server(here, record=True)
     bare_url = bare.url + "mechanism.html"
     results = {"page": [], "bare": []}
     firsts, seconds = [], []
@@ -162,12 +239,18 @@ def main():
         if r % 2:
             order.reverse()
         for name, url in order:
-            wall, cpu, size = cost_block(url, name == "page")
+            if engine == "chromium":
+                wall, cpu, size = cost_block(url, name == "page")
+            else:
+                wall, cpu, size = cost_block_real_time(engine, server, wasm, url, name == "page")
             if size != [800, 600]:
                 sys.exit("measure.py: the %s's canvas is %dx%d, not 800x600" % (name, *size))
             if r > 0:
                 results[name].append((wall, cpu))
-        first, second = first_frames(site_url)
+        if engine == "chromium":
+            first, second = first_frames(site_url)
+        else:
+            first, second = first_frames_real_time(engine, site_url)
         if r > 0:
             firsts.append(first)
             seconds.append(second)
@@ -197,8 +280,8 @@ def main():
     def fps(ms):
         return 1000 / ms
 
-    print("| Page in headless Chromium, canvas %d × %d | Frames per second (wall) | Wall ms per "
-          "frame | Browser CPU ms per frame |" % (800, 600))
+    print("| Page in %s, canvas %d × %d | Frames per second (wall) | Wall ms per frame | "
+          "Browser CPU ms per frame |" % (ENGINE_NAMES[engine], 800, 600))
     print("|---|---|---|---|")
     for label, wall, cpu in (("the site (`build-web/site`)", page_wall, page_cpu),
                              ("the bare WebGL2 mechanism (`bench/web/mechanism.html`)", bare_wall,

@@ -24,6 +24,9 @@ class KeyTableTest(unittest.TestCase):
                 if key.text:
                     self.assertEqual(key.key, key.text)
                     self.assertIs(BY_TEXT[key.text], key)
+                    self.assertEqual(key.webdriver, key.text)
+                else:  # WebDriver's keys that type nothing lie in U+E000 to U+E05D
+                    self.assertTrue(0xE000 <= ord(key.webdriver) <= 0xE05D)
 
     def test_known_keys(self):
         cases = [  # the rows the drivers use, as a US keyboard sends them
@@ -33,12 +36,23 @@ class KeyTableTest(unittest.TestCase):
             ("Down", 108, "ArrowDown", 40), ("Left", 105, "ArrowLeft", 37),
             ("Right", 106, "ArrowRight", 39), ("F4", 62, "F4", 115), ("F12", 88, "F12", 123),
             ("Alt_L", 56, "AltLeft", 18), ("bracketleft", 26, "BracketLeft", 219),
-            ("bracketright", 27, "BracketRight", 221),
+            ("bracketright", 27, "BracketRight", 221), ("Tab", 15, "Tab", 9),
+            ("Return", 28, "Enter", 13),
         ]
         for name, linux, code, key_code in cases:
             with self.subTest(name):
                 self.assertEqual((KEYS[name].linux, KEYS[name].code, KEYS[name].key_code),
                                  (linux, code, key_code))
+
+    def test_webdriver_values(self):
+        cases = [  # the WebDriver standard's table of key values
+            ("Tab", "\ue004"), ("Return", "\ue007"), ("Alt_L", "\ue00a"), ("Left", "\ue012"),
+            ("Up", "\ue013"), ("Right", "\ue014"), ("Down", "\ue015"), ("F4", "\ue034"),
+            ("F12", "\ue03c"),
+        ]
+        for name, value in cases:
+            with self.subTest(name):
+                self.assertEqual(KEYS[name].webdriver, value)
 
 
 if __name__ == "__main__":

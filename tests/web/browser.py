@@ -1,39 +1,97 @@
 #!/usr/bin/env python3
-# Debian's headless Chromium driven through its DevTools protocol (Debian's python3-websocket):
-# a private server for a static folder on 127.0.0.1, a browser with a fresh profile that reaches
-# nothing else, and the page's console, keys, screenshots and window metrics. Used by the
-# browser tests (site_test.py), the page's picture (scripts/make-pictures.sh) and the web
-# measurements (scripts/perf.sh).
-import base64
+# What the browser scenarios ask of a browser, and what is the same in every engine: the site's
+# private server on 127.0.0.1 and the waits that read the page's own state. Each engine is one
+# file that drives its browser through that browser's own protocol (chromium.py: DevTools;
+# firefox.py: WebDriver BiDi; webkit.py: W3C WebDriver) and provides exactly these:
+#
+#   open(url)                        navigates and returns once the document has loaded
+#   evaluate(expression)             the JSON value of a JavaScript expression (promises awaited)
+#   press(key, shift=False)          one press and release of a tests/e2e/keyboard.py key
+#   viewport(width, height, ratio=1, touch=False)
+#                                    the page's viewport in CSS pixels, its device pixel ratio
+#                                    and whether it is a touch screen (Unsupported where the
+#                                    engine cannot emulate that)
+#   tap(x, y)                        a touch at a point of the page, in CSS pixels
+#   screenshot(path, clip=None)      a PNG of the page or of (x, y, width, height) in CSS pixels,
+#                                    at the device pixel ratio
+#   complaints()                     every error or warning logged for the page so far, as lines
+#   close()
+#
+# start(engine, webgl=...) opens one with a fresh profile; ENGINES names them.
 import functools
 import http.server
-import json
+import importlib
 import os
-import shutil
-import subprocess
-import tempfile
+import json
 import threading
 import time
-import urllib.request
 
-import websocket
+ENGINES = ("chromium", "firefox", "webkit")
 
 
 class Failure(Exception):
     """What a browser session could not do, in one line."""
 
 
-class Server:
-    """Serves one folder on 127.0.0.1 at a port the system picks, in a thread, until close()."""
+class Unsupported(Exception):
+    """What an engine's driver cannot emulate (a device pixel ratio, a touch screen)."""
 
-    def __init__(self, folder):
+
+def start(engine, **options):
+    """A fresh browser of `engine` (one of ENGINES) with one page. Options every engine takes:
+    webgl (False turns WebGL off), javascript (False turns it off)."""
+    if engine not in ENGINES:
+        raise Failure("no browser engine %r (known: %s)" % (engine, " ".join(ENGINES)))
+    module = importlib.import_module(engine)
+    return module.Browser(**options)
+
+
+# What WebKitWebDriver cannot report: the page's console errors and warnings and its uncaught
+# errors, kept in window.__orvanelComplaints by a script the server puts first in every page's
+# head when asked to (Server(record=True)). It only wraps console.error and console.warn and
+# listens; it draws nothing and costs a frame nothing.
+RECORDER = b"""<script>(function () {
+  const found = window.__orvanelComplaints = [];
+  for (const level of ['error', 'warn']) {
+    const original = console[level];
+    console[level] = function () {
+      found.push('console.' + level + ': ' + Array.from(arguments).join(' '));
+      return original.apply(this, arguments);
+    };
+  }
+  window.addEventListener('error', e => found.push('exception: ' + e.message));
+  window.addEventListener('unhandledrejection', e => found.push('unhandled rejection: ' + e.reason));
+})();</script>
+"""
+
+
+class Server:
+    """Serves one folder on 127.0.0.1 at a port the system picks, in a thread, until close().
+    hold(name) keeps the answer for one file back until release(), so a test can act on the page
+    before the program in that file arrives. With record, every HTML page gets RECORDER; every
+    request it cannot answer is kept in failures, as lines, either way."""
+
+    def __init__(self, folder, record=False):
         handler = functools.partial(_QuietHandler, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd.gates = {}
+        self.httpd.record = record
+        self.httpd.failures = []
+        self.failures = self.httpd.failures
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
+    def hold(self, name):
+        self.httpd.gates["/" + name] = threading.Event()
+
+    def release(self):
+        for gate in self.httpd.gates.values():
+            gate.set()
+        self.httpd.gates = {}
+
     def close(self):
+        self.release()
         self.httpd.shutdown()
         self.httpd.server_close()
 
@@ -43,146 +101,56 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
 
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        gate = self.server.gates.get(path)
+        if gate:
+            gate.wait(120)
+        if self.server.record and path.endswith(("/", ".html")):
+            self.send_page(path)
+        else:
+            super().do_GET()
+
+    # A page with the recorder first in its head.
+    def send_page(self, path):
+        file = self.translate_path(path)
+        if os.path.isdir(file):
+            file = os.path.join(file, "index.html")
+        try:
+            with open(file, "rb") as f:
+                page = f.read().replace(b"<head>", b"<head>\n" + RECORDER, 1)
+        except OSError:
+            self.send_error(404, "File not found")
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(page)))
+        self.end_headers()
+        self.wfile.write(page)
+
+    def send_error(self, code, message=None, explain=None):
+        self.server.failures.append("%s: %d %s" % (self.path, code, message or ""))
+        super().send_error(code, message, explain)
+
     def log_message(self, *args):
         pass
 
 
-def chromium_path():
-    for name in ("chromium", "chromium-browser", "chromium-headless-shell"):
-        path = shutil.which(name)
-        if path:
-            return path
-    raise Failure("chromium is not installed (scripts/web.sh installs it)")
+# An expression's value as JSON text, the same way in every engine: each protocol has its own
+# form for a value, and text is the one they all pass unchanged.
+def as_json(expression):
+    return ("(async () => { const v = await (%s); return v === undefined ? 'null' : "
+            "JSON.stringify(v); })()" % expression)
 
 
-# A fresh profile that asks nothing of the network: no updates, no sync, no first-run pages.
-# WebGL2 comes from SwiftShader through ANGLE, on the CPU.
-BASE_FLAGS = [
-    "--headless=new",
-    "--no-sandbox",  # as root, Chromium will not start otherwise
-    "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--no-first-run",
-    "--no-default-browser-check",
-    "--disable-quic",
-    "--disable-features=Translate,MediaRouter,OptimizationHints",
-    "--remote-debugging-port=0",
-]
-
-
-class Browser:
-    """One Chromium with one page, driven over its DevTools socket."""
-
-    def __init__(self, extra_flags=(), width=800, height=600, timeout=60):
-        self.profile = tempfile.mkdtemp(prefix="orvanel-chromium.")
-        self.log = open(os.path.join(self.profile, "chromium.log"), "wb")
-        self.process = subprocess.Popen(
-            [chromium_path(), *BASE_FLAGS, "--user-data-dir=" + self.profile,
-             "--window-size=%d,%d" % (width, height), *extra_flags, "about:blank"],
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
-        self.timeout = timeout
-        self.next_id = 0
-        self.events = []
-        self.socket = None
-        try:
-            self._connect()
-        except BaseException:
-            self.close()
-            raise
-
-    # Chromium writes the port it took into the profile once it listens.
-    def _connect(self):
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.monotonic() + self.timeout
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if self.process.poll() is not None:
-                raise Failure("chromium ended at once (status %d); see %s"
-                              % (self.process.returncode, self.log.name))
-            if time.monotonic() > deadline:
-                raise Failure("chromium did not open its DevTools port within %d s" % self.timeout)
-            time.sleep(0.05)
-        port = open(port_file).read().split()[0]
-        pages = []
-        while not pages:
-            with urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port) as answer:
-                pages = [t for t in json.load(answer) if t.get("type") == "page"]
-            if not pages:
-                time.sleep(0.05)
-        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"],
-                                                  timeout=self.timeout, suppress_origin=True)
-        for domain in ("Page", "Runtime", "Log"):
-            self.send(domain + ".enable")
-
-    def close(self):
-        if self.socket:
-            try:
-                self.send("Browser.close")
-            except Exception:
-                pass
-            self.socket.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.profile, ignore_errors=True)
+class Session:
+    """What the engines' drivers share: waits on the page's state, read through evaluate()."""
 
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         self.close()
-
-    # One command, its answer; events that arrive meanwhile are kept in self.events.
-    def send(self, method, **params):
-        self.next_id += 1
-        ident = self.next_id
-        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == ident:
-                if "error" in message:
-                    raise Failure("%s failed: %s" % (method, message["error"].get("message")))
-                return message.get("result", {})
-            if "method" in message:
-                self.events.append(message)
-
-    def wait_event(self, method, seconds=60):
-        """The next event `method` (one that arrived already counts); its params."""
-        for i, event in enumerate(self.events):
-            if event["method"] == method:
-                return self.events.pop(i).get("params", {})
-        deadline = time.monotonic() + seconds
-        try:
-            while True:
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise websocket.WebSocketTimeoutException()
-                self.socket.settimeout(left)
-                message = json.loads(self.socket.recv())
-                if message.get("method") == method:
-                    return message.get("params", {})
-                if "method" in message:
-                    self.events.append(message)
-        except websocket.WebSocketTimeoutException:
-            raise Failure("timed out after %d s waiting for %s" % (seconds, method)) from None
-        finally:
-            self.socket.settimeout(self.timeout)
-
-    def evaluate(self, expression):
-        """The value of a JavaScript expression in the page (promises are awaited)."""
-        result = self.send("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=True, userGesture=True)
-        if "exceptionDetails" in result:
-            raise Failure("%s threw: %s" % (expression, result["exceptionDetails"].get("text")))
-        return result["result"].get("value")
-
-    def open(self, url):
-        self.send("Page.navigate", url=url)
 
     def wait_for(self, expression, what, seconds=30):
         """Polls a JavaScript expression until it is truthy; returns its value."""
@@ -203,52 +171,7 @@ class Browser:
         target = self.frames() + count
         self.wait_for("window.orvanel && window.orvanel.frames >= %d" % target, what, seconds)
 
-    def key(self, key, code, key_code, text=None):
-        """One press and release, as a keyboard sends it, to the focused page."""
-        down = {"type": "keyDown", "key": key, "code": code, "windowsVirtualKeyCode": key_code,
-                "nativeVirtualKeyCode": key_code}
-        if text:
-            down["text"] = text
-        self.send("Input.dispatchKeyEvent", **down)
-        self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
-                  windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
-
-    def press(self, key):
-        """One press and release of a key of tests/e2e/keyboard.py's table."""
-        self.key(key.key, key.code, key.key_code, key.text)
-
-    def resize(self, width, height, ratio=1):
-        """The page's viewport in CSS pixels and its device pixel ratio."""
-        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                  deviceScaleFactor=ratio, mobile=False)
-
-    def screenshot(self, path, clip=None):
-        """A PNG of the page, or of `clip` (x, y, width, height in CSS pixels), at the device
-        pixel ratio."""
-        params = {"format": "png"}
-        if clip:
-            x, y, w, h = clip
-            params["clip"] = {"x": x, "y": y, "width": w, "height": h, "scale": 1}
-        data = self.send("Page.captureScreenshot", **params)["data"]
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data))
-
-    def complaints(self):
-        """Every error or warning the page or the browser logged for it so far, as lines."""
-        found = []
-        for event in self.events:
-            method, params = event["method"], event.get("params", {})
-            if method == "Runtime.consoleAPICalled" and params.get("type") in ("error", "warning",
-                                                                              "assert"):
-                args = params.get("args", [])
-                found.append("console.%s: %s" % (params["type"], " ".join(
-                    str(a.get("value", a.get("description", ""))) for a in args)))
-            elif method == "Runtime.exceptionThrown":
-                details = params.get("exceptionDetails", {})
-                found.append("exception: %s %s" % (details.get("text", ""), details.get(
-                    "exception", {}).get("description", "")))
-            elif method == "Log.entryAdded" and params["entry"].get("level") in ("error",
-                                                                                 "warning"):
-                entry = params["entry"]
-                found.append("%s %s: %s" % (entry.get("source"), entry["level"], entry.get("text")))
-        return found
+    def rect(self, selector):
+        """The box of the first element `selector` finds: [x, y, width, height] in CSS px."""
+        return self.evaluate("(r => [r.x, r.y, r.width, r.height])(document.querySelector(%s)"
+                             ".getBoundingClientRect())" % json.dumps(selector))

@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import browser  # noqa: E402
+import chromium  # noqa: E402
 import keyboard  # noqa: E402
 
 # orvanel_snapshot's key names besides the letters (S is s): the arrows, and three by the
@@ -51,11 +52,11 @@ def start_with_time_still(b, url):
     document is parsed, so the program's wasm is held back (DevTools Fetch) until the page has
     loaded and its canvas has its size, and time stops before it goes on."""
     b.send("Fetch.enable", patterns=[{"urlPattern": "*/orvanel.wasm"}])
-    b.open(url)
+    b.navigate(url)
     request = b.wait_event("Fetch.requestPaused")
     b.wait_for("document.readyState == 'complete'", "the page to load")
     bar = b.evaluate("document.getElementById('keys').offsetHeight")
-    b.resize(800, 600 + bar)
+    b.viewport(800, 600 + bar)
     b.send("Emulation.setVirtualTimePolicy", policy="pause")
     b.send("Fetch.continueRequest", requestId=request["requestId"])
     b.send("Fetch.disable")
@@ -97,8 +98,8 @@ def main():
     site, output, presses, count = sys.argv[1], sys.argv[2], parse_keys(sys.argv[3]), \
         int(sys.argv[4])
     server = browser.Server(site)
-    with browser.Browser() as b:
-        b.resize(800, 640)
+    with chromium.Browser() as b:
+        b.viewport(800, 640)
         start_with_time_still(b, server.url)
         for key in presses:
             b.press(key)
