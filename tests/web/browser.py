@@ -21,8 +21,10 @@
 import functools
 import http.server
 import importlib
-import os
 import json
+import os
+import shutil
+import subprocess
 import threading
 import time
 
@@ -151,6 +153,27 @@ class Session:
 
     def __exit__(self, *exc):
         self.close()
+
+    def end_process(self):
+        """Ends the browser process started for the session (its own close asked first), then
+        removes its log and profile."""
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def press(self, key, shift=False):
+        """Types `key` (a keyboard.Key) as W3C input actions, with Shift held around it when
+        asked; the engines that take such actions define _perform."""
+        value = key.webdriver
+        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
+        if shift:
+            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + \
+                [{"type": "keyUp", "value": "\ue008"}]
+        self._perform({"type": "key", "id": "keyboard", "actions": steps})
 
     def wait_for(self, expression, what, seconds=30):
         """Polls a JavaScript expression until it is truthy; returns its value."""

@@ -104,13 +104,7 @@ class Browser(Session):
             except Exception:
                 pass
             self.socket.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.end_process()
 
     # One command, its answer; events that arrive meanwhile are kept in self.events.
     def send(self, method, **params):

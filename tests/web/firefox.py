@@ -96,13 +96,7 @@ class Browser(Session):
             except Exception:
                 pass
             self.socket.close()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.end_process()
 
     # One command, its answer; events that arrive meanwhile are kept in self.events.
     def send(self, method, **params):
@@ -134,14 +128,6 @@ class Browser(Session):
     def _perform(self, *sources):
         self.send("input.performActions", context=self.context, actions=list(sources))
         self.send("input.releaseActions", context=self.context)
-
-    def press(self, key, shift=False):
-        value = key.webdriver
-        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
-        if shift:
-            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + \
-                [{"type": "keyUp", "value": "\ue008"}]
-        self._perform({"type": "key", "id": "keyboard", "actions": steps})
 
     # Firefox's WebDriver BiDi emulates no touch screen, but its touch actions are real touches:
     # a page that waits for the first touch to know (as ours does) learns it from tap().

@@ -85,13 +85,7 @@ class Browser(Session):
             except Exception:
                 pass
         self.process.terminate()
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.end_process()
 
     def call(self, method, path, **body):
         """One WebDriver command; its value."""
@@ -123,14 +117,6 @@ class Browser(Session):
     def _perform(self, *sources):
         self.command("POST", "actions", actions=list(sources))
         self.command("DELETE", "actions")
-
-    def press(self, key, shift=False):
-        value = key.webdriver
-        steps = [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
-        if shift:
-            steps = [{"type": "keyDown", "value": "\ue008"}] + steps + \
-                [{"type": "keyUp", "value": "\ue008"}]
-        self._perform({"type": "key", "id": "keyboard", "actions": steps})
 
     # The window's frame and bars take what is left between the window and the viewport: the
     # window is set once, the difference read, and set again.
