@@ -3,17 +3,18 @@
 # interfaces, kept open for the whole run by this one process, as mutter ends a session when
 # the client that made it leaves the bus. A remote-desktop session types keys into the focused
 # window; the screen-cast stream attached to it gives the monitor's pixels through PipeWire.
-# Prints "ready" once the stream runs, then takes one command per line on standard input:
+# Prints "ready" once the stream's first frame has come, then takes one command per line on
+# standard input:
 #
 #   keys NAME...   presses and releases each key in turn (alt+NAME holds Alt around it);
 #                  answers "typed"
-#   shot FILE      writes the monitor's next frame to FILE as a binary PPM; answers "shot"
+#   shot FILE      writes a frame of the monitor begun after the command to FILE as a binary
+#                  PPM; answers "shot"
 import os
-import select
 import subprocess
 import sys
 import tempfile
-import time
+import threading
 
 from gi.repository import Gio, GLib
 
@@ -22,7 +23,6 @@ from keyboard import KEYS, known  # noqa: E402  (name: Linux key code, XKB symbo
 
 SCREEN_CAST = "org.gnome.Mutter.ScreenCast"
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
-
 
 
 def fail(message):
@@ -94,69 +94,118 @@ class Mutter:
                 self.key(code, False)
 
 
-def capture(node, size, path):
-    """One frame of the stream as RGB, written as a PPM. The second frame is kept: the first a
-    new consumer receives may be one that mutter recorded before the consumer connected. A
-    consumer that has received nothing after 30 s is ended and one more is tried: a PipeWire
-    consumer can stall while it connects, and a stalled one says nothing of what orvanel drew."""
-    width, height = size
-    frame = width * height * 3
-    raw = read_frames(node, 2 * frame, 30)
-    if raw is None:
-        print("mutter.py: no frame within 30 s; connecting again", file=sys.stderr, flush=True)
-        raw = read_frames(node, 2 * frame, 30)
-    if raw is None:
-        fail("gst-launch-1.0 gave no frame within 30 s, twice")
+class Consumer:
+    """One gst-launch-1.0 reading the stream for the whole run, its frames read as they come by a
+    thread of this process, so that the stream never waits on us and a picture needs no new
+    connection: under load, a new PipeWire consumer sometimes receives nothing at all. Frames
+    are counted; a picture is taken from those that arrive after it was asked for."""
+
+    def __init__(self, node, size):
+        self.node = node
+        self.width, self.height = size
+        self.frame_size = self.width * self.height * 4  # BGRx or BGRA: 4 bytes a pixel
+        self.changed = threading.Condition()
+        self.process = None
+        self.start()
+
+    def start(self):
+        with self.changed:
+            self.count, self.latest, self.ended = 0, None, None
+            self.errors = tempfile.TemporaryFile()
+            self.process = subprocess.Popen(
+                ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % self.node, "!",
+                 "video/x-raw,format={BGRx,BGRA}", "!", "fdsink"],
+                stdout=subprocess.PIPE, stderr=self.errors, bufsize=0)
+            threading.Thread(target=self.read, args=(self.process,), daemon=True).start()
+
+    def stop(self):
+        """Ends the consumer; its thread, no longer the current one, publishes nothing more."""
+        with self.changed:
+            process, self.process = self.process, None
+            self.errors.close()
+        process.kill()
+        process.wait()
+
+    def restart(self):
+        self.stop()
+        self.start()
+
+    def read(self, process):
+        """Runs in its own thread for the life of PROCESS: each whole frame becomes `latest`."""
+        frame = bytearray(self.frame_size)
+        view = memoryview(frame)
+        got = 0
+        while True:
+            n = process.stdout.readinto(view[got:])
+            if not n:
+                break
+            got += n
+            if got == self.frame_size:
+                with self.changed:
+                    if process is self.process:
+                        self.latest = bytes(frame)
+                        self.count += 1
+                        self.changed.notify_all()
+                got = 0
+        with self.changed:
+            if process is self.process:
+                self.ended = "gst-launch-1.0 ended (status %s)" % process.wait()
+                self.changed.notify_all()
+
+    def frame_after(self, count, seconds):
+        """The frame numbered COUNT + 1 or later once it has come, or None after SECONDS."""
+        with self.changed:
+            self.changed.wait_for(lambda: self.count > count or self.ended, seconds)
+            if self.ended:
+                self.errors.seek(0)
+                fail("%s: %s" % (self.ended, self.errors.read(300).decode(errors="replace")))
+            return self.latest if self.count > count else None
+
+    def first_frame(self):
+        """Waits for the stream's first frame, mutter's picture of the monitor as the consumer
+        connects, starting the consumer again when none comes within 15 s (twice at most)."""
+        for _ in range(3):
+            if self.frame_after(0, 15) is not None:
+                return
+            print("mutter.py: no first frame within 15 s; connecting again", file=sys.stderr,
+                  flush=True)
+            self.restart()
+        fail("the screen cast gave no first frame within 15 s, three times")
+
+    def shot(self, path):
+        """Writes a frame begun after the call as a binary PPM. The second frame to arrive is
+        kept: the first may have been on its way when the picture was asked for. When none
+        comes within 15 s the consumer is started again, once: a stalled consumer says nothing
+        of what orvanel drew."""
+        for attempt in range(2):
+            with self.changed:
+                count = self.count
+            raw = self.frame_after(count + 1, 15)
+            if raw is not None:
+                write_ppm(path, raw, self.width, self.height)
+                return
+            if attempt == 0:
+                print("mutter.py: no frame within 15 s; connecting again", file=sys.stderr,
+                      flush=True)
+                self.restart()
+        fail("the screen cast gave no frame within 15 s, twice")
+
+
+def write_ppm(path, bgrx, width, height):
+    """A frame of 4-byte pixels, blue first, as a binary PPM (red first, 3 bytes a pixel)."""
+    rgb = bytearray(width * height * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = bgrx[2::4], bgrx[1::4], bgrx[0::4]
     with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(raw[len(raw) - frame:])
-
-
-def read_frames(node, size, seconds):
-    """The first SIZE bytes of the stream as RGB, or None when SECONDS passed before they did.
-    The bytes are read as they come and gst-launch is ended once they are in: how it leaves the
-    stream afterwards does not hold up the picture."""
-    with tempfile.TemporaryFile() as errors:
-        process = subprocess.Popen(
-            ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % node, "num-buffers=2", "!",
-             "videoconvert", "!", "video/x-raw,format=RGB", "!", "fdsink"],
-            stdout=subprocess.PIPE, stderr=errors)
-        try:
-            raw = read_until(process.stdout, size, time.monotonic() + seconds)
-            if raw is not None and len(raw) < size:
-                process.wait(10)  # it closed its output: it is ending, with a status to name
-                errors.seek(0)
-                fail("gst-launch-1.0 ended after %d of %d bytes (status %d): %s"
-                     % (len(raw), size, process.returncode,
-                        errors.read(300).decode(errors="replace")))
-        finally:
-            process.kill()
-            process.wait()
-        return raw
-
-
-def read_until(stream, size, deadline):
-    """Up to SIZE bytes of STREAM: all of them, the fewer there were at its end, or None when
-    the deadline passed first."""
-    chunks, got = [], 0
-    while got < size:
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([stream], [], [], left)[0]:
-            return None
-        chunk = os.read(stream.fileno(), min(size - got, 1 << 20))
-        if not chunk:
-            break
-        chunks.append(chunk)
-        got += len(chunk)
-    return b"".join(chunks)
+        f.write(rgb)
 
 
 def main():
     if len(sys.argv) != 1:
         fail("usage: mutter.py, then commands on standard input")
     mutter = Mutter()
-    node = mutter.start()
-    width, height = mutter.size
+    consumer = Consumer(mutter.start(), mutter.size)
+    consumer.first_frame()
     print("ready", flush=True)
     for line in sys.stdin:
         words = line.split()
@@ -164,10 +213,11 @@ def main():
             mutter.type_keys(words[1:])
             print("typed", flush=True)
         elif len(words) == 2 and words[0] == "shot":
-            capture(node, (width, height), words[1])
+            consumer.shot(words[1])
             print("shot", flush=True)
         else:
             fail("unknown command: " + line.strip())
+    consumer.stop()
 
 
 main()

@@ -63,7 +63,7 @@ session_start() {
     export WAYLAND_DISPLAY=wayland-0
     # Before the program starts: the remote-desktop session brings the seat its keyboard.
     coproc MUTTER { exec "$PYTHON" "$WL_DIR/mutter.py" 2>"$E2E_WORK/mutter-py.err"; }
-    read -r -t 40 -u "${MUTTER[0]}" ready || true
+    read -r -t 60 -u "${MUTTER[0]}" ready || true
     [ "$ready" = ready ] || fail "no screen cast from mutter: $(head -c 300 "$E2E_WORK/mutter-py.err")"
 }
 
