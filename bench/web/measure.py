@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(TESTS, "e2e"))
 import browser  # noqa: E402
 import chromium  # noqa: E402
 import keyboard  # noqa: E402
+import picture  # noqa: E402
 
 ENGINE_NAMES = {"chromium": "headless Chromium", "firefox": "headless Firefox ESR",
                 "webkit": "WebKitGTK's MiniBrowser under Xvfb"}
@@ -83,36 +84,31 @@ class PacedClock:
             time.sleep(0.02)
 
 
-def open_page(b, url, is_site):
-    """Loads `url` and returns its clock, paused, once it draws. The site's camera then gets S
-    before its first tick, so it stands exactly where it starts, (0, 5, 30), where the bare
-    mechanism's camera stands, as the desktop benchmark holds both: the program's wasm is held
-    back (DevTools Fetch) until the page has loaded, virtual time stops, and the program starts
-    and draws frames that no tick has moved yet. (Virtual time cannot stand still while a
-    document is parsed.) The bare page has no camera to stop."""
+def open_page(url, is_site):
+    """A fresh browser with `url` loaded, and its clock, paused, once the page draws. The site's
+    camera then gets S before its first tick, so it stands exactly where it starts, (0, 5, 30),
+    where the bare mechanism's camera stands, as the desktop benchmark holds both: the site is
+    opened with virtual time standing still (picture.py). The bare page has no camera to stop."""
     if not is_site:
-        b.open(url)
-        b.wait_frames(1, "the first frame", seconds=60)
-        return PacedClock(b)
-    b.send("Fetch.enable", patterns=[{"urlPattern": "*/orvanel.wasm"}])
-    b.navigate(url)
-    request = b.wait_event("Fetch.requestPaused")
-    b.wait_for("document.readyState == 'complete'", "the page to load")
-    bar = b.evaluate("document.getElementById('keys').offsetHeight")
-    b.viewport(800, 600 + bar)  # the canvas 800 x 600 above the line of keys
+        b = chromium.Browser()
+        try:
+            b.viewport(800, 600)
+            b.open(url)
+            b.wait_frames(1, "the first frame", seconds=60)
+        except BaseException:
+            b.close()
+            raise
+        return b, PacedClock(b)
+    b, _ = picture.open_with_time_still(url)
     clock = PacedClock(b)
-    b.send("Fetch.continueRequest", requestId=request["requestId"])
-    b.send("Fetch.disable")
-    b.wait_frames(1, "the first frame", seconds=60)
     b.press(keyboard.KEYS["s"])
-    return clock
+    return b, clock
 
 
 def cost_block(url, is_site):
     """One page in a fresh browser: (wall ms per frame, CPU ms per frame, canvas size)."""
-    with chromium.Browser() as b:
-        b.viewport(800, 600)
-        clock = open_page(b, url, is_site)
+    b, clock = open_page(url, is_site)
+    with b:
         clock.until_frame(b.frames() + WARM_FRAMES)
         start = b.frames() + 1
         wall0, cpu0 = clock.until_frame(start)

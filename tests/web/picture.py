@@ -14,6 +14,7 @@
 # nothing of the page is changed for it.
 import os
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -21,6 +22,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import browser  # noqa: E402
 import chromium  # noqa: E402
 import keyboard  # noqa: E402
+
+TICK_MS = 1000.0 / 60  # the program's tick
+STEP_MS = 0.5  # how far virtual time moves at a time while the first frame is awaited
 
 # orvanel_snapshot's key names besides the letters (S is s): the arrows, and three by the
 # character they type.
@@ -45,12 +49,39 @@ def parse_keys(text):
     return presses
 
 
-def start_with_time_still(b, url):
+class LateFirstFrame(browser.Failure):
+    """The program ticked before its first frame: its camera has left the start."""
+
+
+def open_with_time_still(url, attempts=3):
+    """A fresh Chromium, its viewport 800 x 600, with the page opened by start_with_time_still,
+    and how far time moved before the first frame. A start whose first frame came a tick late
+    (about one in twenty) is thrown away and made again, `attempts` times at most."""
+    for attempt in range(attempts):
+        b = chromium.Browser()
+        try:
+            b.viewport(800, 600)
+            return b, start_with_time_still(b, url)
+        except LateFirstFrame:
+            b.close()
+            if attempt == attempts - 1:
+                raise
+        except BaseException:
+            b.close()
+            raise
+
+
+def start_with_time_still(b, url, seconds=120):
     """Opens the page with the browser's virtual time standing still from before the program
-    starts, so its clock reads the same until frames_at_60hz moves it: the camera is where it
-    starts when the keys arrive, and no tick has run. Virtual time cannot stand still while the
-    document is parsed, so the program's wasm is held back (DevTools Fetch) until the page has
-    loaded and its canvas has its size, and time stops before it goes on."""
+    starts, and returns once the program has drawn its first frame, before its first tick: the
+    camera is where it starts when keys arrive. Returns how far virtual time moved between the
+    program's start and that frame, in ms. Virtual time cannot stand still while the document
+    is parsed, so the program's wasm is held back (DevTools Fetch) until the page has loaded and
+    its canvas has its size, and time stops before it goes on. Standing still, time holds the
+    first animation frame back for good unless the browser had one due already (about one
+    start in ten has not): so once the program runs, time moves on in steps of STEP_MS until
+    the frame is drawn, which the browser does at one of its 60 Hz frames: mostly within a
+    tick, and LateFirstFrame when not (see open_with_time_still)."""
     b.send("Fetch.enable", patterns=[{"urlPattern": "*/orvanel.wasm"}])
     b.navigate(url)
     request = b.wait_event("Fetch.requestPaused")
@@ -60,25 +91,39 @@ def start_with_time_still(b, url):
     b.send("Emulation.setVirtualTimePolicy", policy="pause")
     b.send("Fetch.continueRequest", requestId=request["requestId"])
     b.send("Fetch.disable")
-    b.wait_frames(1, "the first frame", seconds=120)
+    # calledRun is set as the program's main() begins, in the task that asks for its first frame.
+    b.wait_for("window.Module && Module.calledRun", "the program to start", seconds)
+    still = b.evaluate("performance.now()")
+    deadline = time.monotonic() + seconds
+    while b.frames() < 1:
+        if time.monotonic() > deadline:
+            raise browser.Failure("no first frame within %d s" % seconds)
+        b.send("Emulation.setVirtualTimePolicy", policy="advance", budget=STEP_MS)
+        b.wait_event("Emulation.virtualTimeBudgetExpired")
+    moved = b.evaluate("window.orvanel.firstFrameMs") - still
+    if moved >= TICK_MS:
+        raise LateFirstFrame("virtual time moved %.1f ms, a tick, before the first frame" % moved)
     size = b.evaluate("[window.orvanel.width, window.orvanel.height]")
     if size != [800, 600]:
         raise browser.Failure("the canvas is %dx%d device pixels, not 800x600" % tuple(size))
+    return moved
 
 
-def frames_at_60hz(b, count):
-    """Runs `count` frames with one tick each. The page pauses at the end of each frame
+def frames_at_60hz(b, count, moved):
+    """Runs `count` frames with one tick each, after a first frame drawn `moved` ms after the
+    program's start (see start_with_time_still). The page pauses at the end of each frame
     (postMainLoop), where virtual time moves on while no frame can start, so the next frame's
     clock reading is exactly that much later. The clock is read to 0.1 ms, a jitter of 0.6 % of a
-    tick: the first step is one and a half ticks, which leaves half a tick in the program's
-    accumulator, so every frame then gains 1.5 +- 0.006 ticks and runs exactly one."""
+    tick: the first step brings the time since the start to one and a half ticks, which leaves
+    half a tick in the program's accumulator, so every frame then gains 1.5 +- 0.006 ticks and
+    runs exactly one."""
     function = b.send("Runtime.evaluate", expression="window.Module.postMainLoop")["result"]
     b.send("Debugger.enable")
     breakpoint = b.send("Debugger.setBreakpointOnFunctionCall",
                         objectId=function["objectId"])["breakpointId"]
-    for step in [1.5] + [1.0] * (count - 1):
+    for step in [1.5 * TICK_MS - moved] + [TICK_MS] * (count - 1):
         b.wait_event("Debugger.paused")
-        b.send("Emulation.setVirtualTimePolicy", policy="advance", budget=step * 1000.0 / 60)
+        b.send("Emulation.setVirtualTimePolicy", policy="advance", budget=step)
         b.wait_event("Emulation.virtualTimeBudgetExpired")
         b.send("Debugger.resume")
     # The last frame shows once it returns, and a screenshot needs the page running. Frames
@@ -98,12 +143,11 @@ def main():
     site, output, presses, count = sys.argv[1], sys.argv[2], parse_keys(sys.argv[3]), \
         int(sys.argv[4])
     server = browser.Server(site)
-    with chromium.Browser() as b:
-        b.viewport(800, 640)
-        start_with_time_still(b, server.url)
+    b, moved = open_with_time_still(server.url)
+    with b:
         for key in presses:
             b.press(key)
-        frames_at_60hz(b, count)
+        frames_at_60hz(b, count, moved)
         shown = b.frames()
         b.screenshot(output)
         if b.frames() != shown:
