@@ -17,7 +17,9 @@
 #   complaints()                     every error or warning logged for the page so far, as lines
 #   close()
 #
-# start(engine, webgl=...) opens one with a fresh profile; ENGINES names them.
+# start(engine, webgl=...) opens one with a fresh profile; ENGINES names them. Session holds what
+# every driver shares; SocketSession what the two that speak JSON over a WebSocket share.
+import base64
 import functools
 import http.server
 import importlib
@@ -27,6 +29,8 @@ import shutil
 import subprocess
 import threading
 import time
+
+import websocket
 
 ENGINES = ("chromium", "firefox", "webkit")
 
@@ -146,7 +150,8 @@ def as_json(expression):
 
 
 class Session:
-    """What the engines' drivers share: waits on the page's state, read through evaluate()."""
+    """What the engines' drivers share: the browser process's start and end, the W3C key press
+    and tap, and waits on the page's state, read through evaluate()."""
 
     def __enter__(self):
         return self
@@ -165,6 +170,43 @@ class Session:
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
+    def connect_or_close(self, *args):
+        """The engine's _connect(*args), made once its process is started; when that fails, the
+        process is ended and its profile removed before the failure goes on."""
+        try:
+            self._connect(*args)
+        except BaseException:
+            self.close()
+            raise
+
+    def wait_started(self, program, what, ready):
+        """Polls ready() while the browser's process runs, until it returns something other than
+        None; returns that. `program` and `what` name the wait when it fails."""
+        deadline = time.monotonic() + self.timeout
+        while True:
+            value = ready()
+            if value is not None:
+                return value
+            if self.process.poll() is not None:
+                raise Failure("%s ended at once (status %d): %s"
+                              % (program, self.process.returncode, self.log_tail()))
+            if time.monotonic() > deadline:
+                raise Failure("%s did not %s within %d s" % (program, what, self.timeout))
+            time.sleep(0.05)
+
+    def log_tail(self):
+        """The end of what the browser wrote, for a failure: its profile, the log with it, is
+        removed when the session closes."""
+        with open(self.log.name, "rb") as f:
+            text = f.read().decode(errors="replace").strip()
+        return text[-300:] or "(it wrote nothing)"
+
+    @staticmethod
+    def save_png(path, data):
+        """Writes a screenshot that the protocol sent as base64 text."""
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
     def press(self, key, shift=False):
         """Types `key` (a keyboard.Key) as W3C input actions, with Shift held around it when
         asked; the engines that take such actions define _perform."""
@@ -174,6 +216,13 @@ class Session:
             steps = [{"type": "keyDown", "value": "\ue008"}] + steps + \
                 [{"type": "keyUp", "value": "\ue008"}]
         self._perform({"type": "key", "id": "keyboard", "actions": steps})
+
+    def tap(self, x, y):
+        """A touch at (x, y) as W3C pointer actions, for the engines that take them."""
+        self._perform({"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
+                       "actions": [{"type": "pointerMove", "x": round(x), "y": round(y)},
+                                   {"type": "pointerDown", "button": 0},
+                                   {"type": "pointerUp", "button": 0}]})
 
     def wait_for(self, expression, what, seconds=30):
         """Polls a JavaScript expression until it is truthy; returns its value."""
@@ -198,3 +247,63 @@ class Session:
         """The box of the first element `selector` finds: [x, y, width, height] in CSS px."""
         return self.evaluate("(r => [r.x, r.y, r.width, r.height])(document.querySelector(%s)"
                              ".getBoundingClientRect())" % json.dumps(selector))
+
+
+class SocketSession(Session):
+    """A driver that sends JSON commands over a WebSocket and reads their answers by id, as
+    DevTools and WebDriver BiDi do; events that arrive meanwhile are kept in self.events. An
+    engine names its close command and says how its protocol marks an error and an event."""
+
+    close_command = None
+    socket = None
+    next_id = 0
+
+    def error_in(self, message):
+        """The error an answer reports, as text, or None."""
+        raise NotImplementedError
+
+    def is_event(self, message):
+        raise NotImplementedError
+
+    def port_file(self, program, name, parse):
+        """The port that the browser writes into the file `name` of its profile once it listens,
+        as parse(text) reads it from there."""
+        path = os.path.join(self.profile, name)
+
+        def port():
+            try:
+                with open(path) as f:
+                    return parse(f.read())
+            except (OSError, ValueError, KeyError, IndexError):  # not there, or not yet whole
+                return None
+
+        return self.wait_started(program, "open its port (%s)" % name, port)
+
+    def open_socket(self, url):
+        self.events = []
+        self.socket = websocket.create_connection(url, timeout=self.timeout,
+                                                  suppress_origin=True)
+
+    def close(self):
+        if self.socket:
+            try:
+                self.send(self.close_command)
+            except Exception:
+                pass
+            self.socket.close()
+        self.end_process()
+
+    def send(self, method, **params):
+        """One command; the result of its answer."""
+        self.next_id += 1
+        ident = self.next_id
+        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == ident:
+                error = self.error_in(message)
+                if error:
+                    raise Failure("%s failed: %s" % (method, error))
+                return message.get("result", {})
+            if self.is_event(message):
+                self.events.append(message)

@@ -3,7 +3,6 @@
 # as browser.py's contract asks, with a fresh profile that reaches nothing else; besides, the
 # protocol itself (send, wait_event) for the page's picture (picture.py, virtual time) and the
 # web measurements (bench/web/measure.py). WebGL2 comes from SwiftShader through ANGLE, on the CPU.
-import base64
 import json
 import os
 import shutil
@@ -14,7 +13,7 @@ import urllib.request
 
 import websocket
 
-from browser import Failure, Session
+from browser import Failure, SocketSession
 
 
 def chromium_path():
@@ -48,10 +47,11 @@ BASE_FLAGS = [
 CONTROL_TEXT = {"Enter": "\r"}
 
 
-class Browser(Session):
+class Browser(SocketSession):
     """One Chromium with one page, driven over its DevTools socket."""
 
     name = "Chromium"
+    close_command = "Browser.close"
 
     def __init__(self, webgl=True, javascript=True, width=800, height=600, timeout=60):
         self.profile = tempfile.mkdtemp(prefix="orvanel-chromium.")
@@ -63,62 +63,28 @@ class Browser(Session):
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
         self.timeout = timeout
         self.javascript = javascript
-        self.next_id = 0
-        self.events = []
-        self.socket = None
-        try:
-            self._connect()
-        except BaseException:
-            self.close()
-            raise
+        self.connect_or_close()
 
     # Chromium writes the port it took into the profile once it listens.
     def _connect(self):
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.monotonic() + self.timeout
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if self.process.poll() is not None:
-                raise Failure("chromium ended at once (status %d); see %s"
-                              % (self.process.returncode, self.log.name))
-            if time.monotonic() > deadline:
-                raise Failure("chromium did not open its DevTools port within %d s" % self.timeout)
-            time.sleep(0.05)
-        port = open(port_file).read().split()[0]
+        port = self.port_file("chromium", "DevToolsActivePort", lambda text: text.split()[0])
         pages = []
         while not pages:
             with urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port) as answer:
                 pages = [t for t in json.load(answer) if t.get("type") == "page"]
             if not pages:
                 time.sleep(0.05)
-        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"],
-                                                  timeout=self.timeout, suppress_origin=True)
+        self.open_socket(pages[0]["webSocketDebuggerUrl"])
         for domain in ("Page", "Runtime", "Log"):
             self.send(domain + ".enable")
         if not self.javascript:
             self.send("Emulation.setScriptExecutionDisabled", value=True)
 
-    def close(self):
-        if self.socket:
-            try:
-                self.send("Browser.close")
-            except Exception:
-                pass
-            self.socket.close()
-        self.end_process()
+    def error_in(self, message):
+        return message["error"].get("message") if "error" in message else None
 
-    # One command, its answer; events that arrive meanwhile are kept in self.events.
-    def send(self, method, **params):
-        self.next_id += 1
-        ident = self.next_id
-        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == ident:
-                if "error" in message:
-                    raise Failure("%s failed: %s" % (method, message["error"].get("message")))
-                return message.get("result", {})
-            if "method" in message:
-                self.events.append(message)
+    def is_event(self, message):
+        return "method" in message
 
     def wait_event(self, method, seconds=60):
         """The next event `method` (one that arrived already counts); its params."""
@@ -135,7 +101,7 @@ class Browser(Session):
                 message = json.loads(self.socket.recv())
                 if message.get("method") == method:
                     return message.get("params", {})
-                if "method" in message:
+                if self.is_event(message):
                     self.events.append(message)
         except websocket.WebSocketTimeoutException:
             raise Failure("timed out after %d s waiting for %s" % (seconds, method)) from None
@@ -191,9 +157,7 @@ class Browser(Session):
         if clip:
             x, y, w, h = clip
             params["clip"] = {"x": x, "y": y, "width": w, "height": h, "scale": 1}
-        data = self.send("Page.captureScreenshot", **params)["data"]
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data))
+        self.save_png(path, self.send("Page.captureScreenshot", **params)["data"])
 
     def complaints(self):
         """Every error or warning the page or the browser logged for it so far, as lines."""

@@ -3,17 +3,13 @@
 # geckodriver) over Debian's python3-websocket, as browser.py's contract asks. WebGL2 comes from
 # Mesa's llvmpipe through EGL, on the CPU: Firefox takes a software GL only when told to
 # (MOZ_WEBGL_FORCE_EGL and the webgl.force-enabled pref).
-import base64
 import json
 import os
 import shutil
 import subprocess
 import tempfile
-import time
 
-import websocket
-
-from browser import Failure, Session, as_json
+from browser import Failure, SocketSession, as_json
 
 # A fresh profile that asks nothing of the network and shows nothing but the page.
 PREFS = {
@@ -35,10 +31,11 @@ PREFS = {
 }
 
 
-class Browser(Session):
+class Browser(SocketSession):
     """One headless Firefox with one tab, driven over its WebDriver BiDi socket."""
 
     name = "Firefox"
+    close_command = "browser.close"
 
     def __init__(self, webgl=True, javascript=True, timeout=60):
         self.timeout = timeout
@@ -56,62 +53,24 @@ class Browser(Session):
              "--remote-debugging-port=0", "about:blank"],
             env=dict(os.environ, MOZ_WEBGL_FORCE_EGL="1"),
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
-        self.next_id = 0
-        self.events = []
-        self.socket = None
-        try:
-            self._connect()
-        except BaseException:
-            self.close()
-            raise
+        self.connect_or_close()
 
     # Firefox names the port it took in the profile once it listens.
     def _connect(self):
-        port_file = os.path.join(self.profile, "WebDriverBiDiServer.json")
-        deadline = time.monotonic() + self.timeout
-        while True:
-            try:
-                with open(port_file) as f:
-                    port = json.load(f)["ws_port"]
-                break
-            except (OSError, ValueError, KeyError):
-                pass
-            if self.process.poll() is not None:
-                raise Failure("firefox ended at once (status %d); see %s"
-                              % (self.process.returncode, self.log.name))
-            if time.monotonic() > deadline:
-                raise Failure("firefox did not open its WebDriver BiDi port within %d s"
-                              % self.timeout)
-            time.sleep(0.05)
-        self.socket = websocket.create_connection("ws://127.0.0.1:%d/session" % port,
-                                                  timeout=self.timeout, suppress_origin=True)
+        port = self.port_file("firefox", "WebDriverBiDiServer.json",
+                              lambda text: json.loads(text)["ws_port"])
+        self.open_socket("ws://127.0.0.1:%d/session" % port)
         self.send("session.new", capabilities={})
         self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
         self.send("session.subscribe", events=["log.entryAdded"])
 
-    def close(self):
-        if self.socket:
-            try:
-                self.send("browser.close")
-            except Exception:
-                pass
-            self.socket.close()
-        self.end_process()
+    def error_in(self, message):
+        if message.get("type") != "error":
+            return None
+        return "%s: %s" % (message.get("error"), message.get("message"))
 
-    # One command, its answer; events that arrive meanwhile are kept in self.events.
-    def send(self, method, **params):
-        self.next_id += 1
-        ident = self.next_id
-        self.socket.send(json.dumps({"id": ident, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == ident:
-                if message.get("type") == "error":
-                    raise Failure("%s failed: %s: %s" % (method, message.get("error"),
-                                                         message.get("message")))
-                return message.get("result", {})
-            if message.get("type") == "event":
-                self.events.append(message)
+    def is_event(self, message):
+        return message.get("type") == "event"
 
     def open(self, url):
         self.send("browsingContext.navigate", context=self.context, url=url, wait="complete")
@@ -135,20 +94,12 @@ class Browser(Session):
         self.send("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height}, devicePixelRatio=ratio)
 
-    def tap(self, x, y):
-        self._perform({"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
-                       "actions": [{"type": "pointerMove", "x": round(x), "y": round(y)},
-                                   {"type": "pointerDown", "button": 0},
-                                   {"type": "pointerUp", "button": 0}]})
-
     def screenshot(self, path, clip=None):
         params = {"context": self.context}
         if clip:
             x, y, w, h = clip
             params["clip"] = {"type": "box", "x": x, "y": y, "width": w, "height": h}
-        data = self.send("browsingContext.captureScreenshot", **params)["data"]
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data))
+        self.save_png(path, self.send("browsingContext.captureScreenshot", **params)["data"])
 
     def complaints(self):
         found = []

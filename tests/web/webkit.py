@@ -5,14 +5,12 @@
 # the test server puts in the page (browser.RECORDER). WebDriver sets the window, not the
 # viewport: viewport() sizes the window so that the page gets what is asked, and no other device
 # pixel ratio or a touch screen can be had.
-import base64
 import json
 import os
 import shutil
 import socket
 import subprocess
 import tempfile
-import time
 import urllib.error
 import urllib.request
 
@@ -53,28 +51,19 @@ class Browser(Session):
         args = ["--automation",
                 "--enable-webgl=%s" % ("true" if webgl else "false"),
                 "--enable-javascript=%s" % ("true" if javascript else "false")]
-        try:
-            self._connect(binary, args)
-        except BaseException:
-            self.close()
-            raise
+        self.connect_or_close(binary, args)
 
     def _connect(self, binary, args):
-        deadline = time.monotonic() + self.timeout
         capabilities = {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary,
                                                                      "args": args}}}
-        while True:
+
+        def new_session():
             try:
-                answer = self.call("POST", "/session", capabilities=capabilities)
-                break
-            except OSError:
-                if self.process.poll() is not None:
-                    raise Failure("WebKitWebDriver ended at once (status %d); see %s"
-                                  % (self.process.returncode, self.log.name))
-                if time.monotonic() > deadline:
-                    raise Failure("WebKitWebDriver did not answer within %d s" % self.timeout)
-                time.sleep(0.1)
-        self.session = answer["sessionId"]
+                return self.call("POST", "/session", capabilities=capabilities)
+            except OSError:  # not listening yet
+                return None
+
+        self.session = self.wait_started("WebKitWebDriver", "answer", new_session)["sessionId"]
         self.call("POST", "/session/%s/timeouts" % self.session,
                   script=self.timeout * 1000, pageLoad=self.timeout * 1000)
 
@@ -137,16 +126,8 @@ class Browser(Session):
             self.wait_for("window.innerWidth == %d && window.innerHeight == %d"
                           % (width, height), "the viewport to be %dx%d" % (width, height), 10)
 
-    def tap(self, x, y):
-        self._perform({"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
-                       "actions": [{"type": "pointerMove", "x": round(x), "y": round(y)},
-                                   {"type": "pointerDown", "button": 0},
-                                   {"type": "pointerUp", "button": 0}]})
-
     def screenshot(self, path, clip=None):
-        data = base64.b64decode(self.command("GET", "screenshot"))
-        with open(path, "wb") as f:
-            f.write(data)
+        self.save_png(path, self.command("GET", "screenshot"))
         if clip:
             x, y, w, h = (round(v) for v in clip)
             subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
