@@ -34,12 +34,15 @@ class Browser(Session):
 
     def __init__(self, webgl=True, javascript=True, timeout=60):
         self.timeout = timeout
-        self.profile = tempfile.mkdtemp(prefix="orvanel-webkit.")
-        self.log = open(os.path.join(self.profile, "webkit.log"), "wb")
         binary = next((p for p in MINIBROWSER if os.access(p, os.X_OK)), None)
         if not shutil.which("WebKitWebDriver") or not binary:
             raise Failure("WebKitWebDriver or MiniBrowser is missing (scripts/setup.sh installs "
                           "webkit2gtk-driver)")
+        if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
+            raise Failure("MiniBrowser opens a window and there is no display: run under Xvfb "
+                          "(xvfb-run, as the README's test command does)")
+        self.profile = tempfile.mkdtemp(prefix="orvanel-webkit.")
+        self.log = open(os.path.join(self.profile, "webkit.log"), "wb")
         port = free_port()
         self.base = "http://127.0.0.1:%d" % port
         self.process = subprocess.Popen(
