@@ -10,6 +10,8 @@
 #                  answers "typed"
 #   shot FILE      writes a frame of the monitor begun after the command to FILE as a binary
 #                  PPM; answers "shot"
+#   latest FILE    writes the last frame that came, the monitor as it stands while nothing on
+#                  it moves (mutter sends no frame then); answers "shot"
 import os
 import subprocess
 import sys
@@ -191,6 +193,17 @@ class Consumer:
         fail("the screen cast gave no frame within 15 s, twice")
 
 
+    def latest_frame(self, path):
+        """Writes the last frame that came as a binary PPM (the first to come, after a restart)."""
+        with self.changed:
+            raw = self.latest
+        if raw is None:
+            raw = self.frame_after(0, 15)
+        if raw is None:
+            fail("the screen cast gave no frame within 15 s")
+        write_ppm(path, raw, self.width, self.height)
+
+
 def write_ppm(path, bgrx, width, height):
     """A frame of 4-byte pixels, blue first, as a binary PPM (red first, 3 bytes a pixel)."""
     rgb = bytearray(width * height * 3)
@@ -214,6 +227,9 @@ def main():
             print("typed", flush=True)
         elif len(words) == 2 and words[0] == "shot":
             consumer.shot(words[1])
+            print("shot", flush=True)
+        elif len(words) == 2 and words[0] == "latest":
+            consumer.latest_frame(words[1])
             print("shot", flush=True)
         else:
             fail("unknown command: " + line.strip())

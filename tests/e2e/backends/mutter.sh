@@ -84,6 +84,7 @@ session_kill() {
 lost_display_ending() { wl_lost_display_ending; }
 
 program_start() {
+    win=""  # see window_shown
     start_app env WAYLAND_DEBUG=client "$@" "$TARGET"
 }
 
@@ -101,10 +102,11 @@ mutter_ask() {
     echo "$answer"
 }
 
-# mutter_locate NAME: a picture of the monitor as NAME.ppm; prints where the window's content is,
-# "X Y WIDTH HEIGHT TITLE_BAR" (see content.py), or nothing while there is no window.
+# mutter_locate NAME [latest]: a picture of the monitor as NAME.ppm, a new frame or with
+# "latest" the last that came; prints where the window's content is, "X Y WIDTH HEIGHT
+# TITLE_BAR" (see content.py), or nothing while there is no window.
 mutter_locate() {
-    [ "$(mutter_ask shot "$E2E_WORK/$1.ppm")" = shot ] || fail "mutter.py took no picture"
+    [ "$(mutter_ask "${2:-shot}" "$E2E_WORK/$1.ppm")" = shot ] || fail "mutter.py took no picture"
     "$PYTHON" "$WL_DIR/content.py" "$E2E_WORK/$1.ppm"
 }
 
@@ -114,9 +116,12 @@ mutter_request() {
         sed 's/^[^"]*"\(.*\)")$/\1/'
 }
 
+# mutter grows a new window from half its size as it fades in, so a window is shown once two
+# pictures in a row find it in the same place at the same size.
 window_shown() {
+    local before=$win
     win=$(mutter_locate window)
-    [ -n "$win" ]
+    [ -n "$win" ] && [ "$win" = "$before" ]
 }
 
 window_focus() { :; }  # mutter focuses a new window
@@ -158,10 +163,12 @@ window_close() {
 }
 
 # A Wayland window cannot outlive its client: the compositor destroys a client's surfaces when
-# its connection closes. mutter has no list to ask, and a picture cannot tell: its screen cast
-# sends a frame only when the screen changes, so once the window has gone none may come.
+# its connection closes. What stays a moment is its picture, which mutter shrinks and fades
+# away, and the next program's window must not be taken for it. So the window is gone once the
+# program has ended and the last frame mutter sent shows no window: the screen cast sends a
+# frame only when the screen changes, and none once the last of the closed window has gone.
 window_gone() {
-    not_running
+    not_running && [ -z "$(mutter_locate gone latest)" ]
 }
 
 keys_type() {
