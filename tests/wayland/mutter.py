@@ -100,7 +100,8 @@ class Consumer:
     """One gst-launch-1.0 reading the stream for the whole run, its frames read as they come by a
     thread of this process, so that the stream never waits on us and a picture needs no new
     connection: under load, a new PipeWire consumer sometimes receives nothing at all. Frames
-    are counted; a picture is taken from those that arrive after it was asked for."""
+    are counted: a new picture is taken from those that arrive after it was asked for, and the
+    last one is kept for a screen that stands still."""
 
     def __init__(self, node, size):
         self.node = node
