@@ -66,16 +66,18 @@ keys_turn_and_tilt() {
     back=$(settled k5-again "(cx - $cx0)^2 < 25")
     note "five K more: $back (back on the centre line)"
 
-    cy0=$(field "$back" cy)
+    # Tilting is measured at the fountain's base, its lowest bright row: the spray above it
+    # thins and thickens from frame to frame, which moves its centre by several pixels.
+    cy0=$(field "$back" bottom)
     keys_type Up
-    up1=$(settled up "cy < $cy0 - 8")
-    step=$(calc "$cy0 - $(field "$up1" cy)")
+    up1=$(settled up "bottom < $cy0 - 8")
+    step=$(calc "$cy0 - $(field "$up1" bottom)")
     note "one Up: $up1 (up by $step px: one step)"
     check "$step > 10 && $step < 30" "one Up moved the fountain up by $step px, not about 19"
 
     keys_type Down Down Down Down Down
-    tilted=$(settled down5 "cy > $(field "$up1" cy) + 3 * $step")
-    steps=$(calc "($(field "$tilted" cy) - $(field "$up1" cy)) / $step")
+    tilted=$(settled down5 "bottom > $(field "$up1" bottom) + 3 * $step")
+    steps=$(calc "($(field "$tilted" bottom) - $(field "$up1" bottom)) / $step")
     note "five Down: $tilted (down by $steps steps)"
     check "$steps > 4 && $steps < 6.5" "five Down moved the fountain down by $steps steps, not 5"
 }
