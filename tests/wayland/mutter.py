@@ -193,7 +193,6 @@ class Consumer:
                 self.restart()
         fail("the screen cast gave no frame within 15 s, twice")
 
-
     def latest_frame(self, path):
         """Writes the last frame that came as a binary PPM (the first to come, after a restart)."""
         with self.changed:

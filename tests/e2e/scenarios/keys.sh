@@ -49,7 +49,7 @@ keys_stop_drift() {
 # keys_turn_and_tilt: from `stopped`, K turns left, so the picture slides right; L turns right,
 # the picture slides left; Up tilts the view down, so the fountain slides up; Down the other way.
 keys_turn_and_tilt() {
-    local cx0 turned back cy0 up1 step steps
+    local cx0 turned back base0 up1 step steps
     cx0=$(field "$stopped" cx)
     keys_type k k k k k
     turned=$(settled k5 "cx > $cx0 + 50")
@@ -68,10 +68,10 @@ keys_turn_and_tilt() {
 
     # Tilting is measured at the fountain's base, its lowest bright row: the spray above it
     # thins and thickens from frame to frame, which moves its centre by several pixels.
-    cy0=$(field "$back" bottom)
+    base0=$(field "$back" bottom)
     keys_type Up
-    up1=$(settled up "bottom < $cy0 - 8")
-    step=$(calc "$cy0 - $(field "$up1" bottom)")
+    up1=$(settled up "bottom < $base0 - 8")
+    step=$(calc "$base0 - $(field "$up1" bottom)")
     note "one Up: $up1 (up by $step px: one step)"
     check "$step > 10 && $step < 30" "one Up moved the fountain up by $step px, not about 19"
 
