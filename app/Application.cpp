@@ -15,8 +15,8 @@
 namespace {
 
 // One line naming what failed, with GLFW's own description when it has one.
-std::runtime_error glfwFailure(const char* what) {
-    const char* description = windowplatform::lastError();
+std::runtime_error glfwFailure(const char* what,
+                               const char* description = windowplatform::lastError()) {
     std::string message = std::string("orvanel: ") + what;
     if (description)
         message += std::string(": ") + description;
@@ -63,11 +63,23 @@ void Application::openWindow() {
     isFullscreen = false;
     createWindow();
     if (!window) {
-        const std::runtime_error failure = glfwFailure("cannot open a window");
+        openWithoutDesktopContext();
+        return;
+    }
+    setUpWindow();
+}
+
+// A driver that makes no desktop OpenGL context at all (an ES-only stack) gets the ES 3.0 window
+// straight away, through GLFW's native API; where there is no fallback the window's own failure
+// is the line.
+void Application::openWithoutDesktopContext() {
+    const char* const description = windowplatform::lastError();  // read once: reading clears it
+    if (!esfallback::hint(GLFW_NATIVE_CONTEXT_API)) {
+        const std::runtime_error failure = glfwFailure("cannot open a window", description);
         glfwTerminate();
         throw failure;
     }
-    setUpWindow();
+    openOnES(esfallback::noDesktopContext(description));
 }
 
 void Application::createWindow() {
@@ -98,33 +110,35 @@ void Application::showIcon() {
 // The context GLFW made with its defaults first, exactly as when 4.0 was all there was; where it
 // falls short, the ES fallback's. Where neither can run the fountain, one line names both.
 void Application::loadOpenGL() {
+    if (esfallback::opened(window))
+        return;  // openWindow found no desktop context and has loaded the ES one
     const std::string shortfall = windowplatform::loadOpenGL();
     if (shortfall.empty())
         return;
-    if (!esfallback::hint(window)) {
+    if (!esfallback::hint(glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API))) {
         shutdown();
         throw std::runtime_error("orvanel: " + shortfall);
     }
-    const std::string esShortfall = reopenOnES();
-    if (!esShortfall.empty())
-        throw std::runtime_error("orvanel: " + shortfall + "; " + esShortfall);
+    glfwDestroyWindow(window);  // still hidden: the ES window takes its place unseen
+    openOnES(shortfall);
 }
 
-// The first window, still hidden, gives way to one whose context is OpenGL ES 3.0, with the same
-// hints otherwise. Its shortfall, if any, comes back with everything released.
-std::string Application::reopenOnES() {
-    glfwDestroyWindow(window);
+// A window whose context is OpenGL ES 3.0, with the same hints otherwise, loaded and checked.
+// Where it cannot be made or cannot run the fountain, everything is released and one line names
+// `desktop`, why the desktop context could not serve, and the ES context's reason.
+void Application::openOnES(const std::string& desktop) {
     createWindow();
     if (!window) {
         const std::string reason = esfallback::unavailable(windowplatform::lastError());
         glfwTerminate();
-        return reason;
+        throw std::runtime_error("orvanel: " + desktop + "; " + reason);
     }
     setUpWindow();
     const std::string reason = esfallback::load();
-    if (!reason.empty())
+    if (!reason.empty()) {
         shutdown();
-    return reason;
+        throw std::runtime_error("orvanel: " + desktop + "; " + reason);
+    }
 }
 
 // The first size comes from GLFW directly, not through the size handler.

@@ -50,10 +50,11 @@ class Application {
 
   private:
     void createWindow();
+    void openWithoutDesktopContext();
     void setUpWindow();
     void showIcon();
     void loadOpenGL();
-    std::string reopenOnES();
+    void openOnES(const std::string& desktop);
     void buildScene();
     void settleWindowSystem();
     bool displayHolds() const;

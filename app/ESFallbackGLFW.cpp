@@ -16,13 +16,16 @@ namespace esfallback {
 
 // GLFW_NATIVE_CONTEXT_API is GLX on X11 and EGL on Wayland; whichever made the first context
 // makes the second.
-bool hint(GLFWwindow* tried) {
-    const int creationApi = glfwGetWindowAttrib(tried, GLFW_CONTEXT_CREATION_API);
+bool hint(int creationApi) {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_CREATION_API, creationApi);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     return true;
+}
+
+bool opened(GLFWwindow* window) {
+    return glfwGetWindowAttrib(window, GLFW_CLIENT_API) == GLFW_OPENGL_ES_API;
 }
 
 std::string load() {
@@ -33,6 +36,14 @@ std::string load() {
     if (shortfall.empty())
         glplatform::use(kOpenGLES);
     return shortfall;
+}
+
+// In the words of OpenGLSupport's shortfalls, so the line reads the same however it failed.
+std::string noDesktopContext(const char* description) {
+    std::string reason = "OpenGL 4.0 or later is needed, the driver made no OpenGL context";
+    if (description)
+        reason += std::string(" (") + description + ")";
+    return reason;
 }
 
 std::string unavailable(const char* description) {

@@ -4,12 +4,20 @@
 
 namespace esfallback {
 
-bool hint(GLFWwindow*) {
+bool hint(int) {
+    return false;
+}
+
+bool opened(GLFWwindow*) {
     return false;
 }
 
 std::string load() {
     return "no fallback";  // never reached: hint() gave none
+}
+
+std::string noDesktopContext(const char* description) {
+    return description ? description : "";  // never reached: hint() gave none
 }
 
 std::string unavailable(const char* description) {

@@ -37,15 +37,15 @@ GLFWwindow* createWindow(const WindowOptions& options) {
     return window;
 }
 
-// The ES fallback's window in place of `tried`, as the program makes it; nullptr, with a line on
-// standard error that names both shortfalls, when it cannot run the fountain either.
-GLFWwindow* fallBack(const WindowOptions& options, GLFWwindow* tried, const std::string& desktop) {
-    if (!esfallback::hint(tried)) {
+// The ES fallback's window, its context created through `creationApi`, as the program makes it;
+// nullptr, with a line on standard error that names `desktop` (why the desktop context could not
+// serve) and the ES shortfall, when it cannot run the fountain either.
+GLFWwindow* openOnES(const WindowOptions& options, int creationApi, const std::string& desktop) {
+    if (!esfallback::hint(creationApi)) {
         glfwDefaultWindowHints();
         std::fprintf(stderr, "%s: %s\n", options.who, desktop.c_str());
         return nullptr;
     }
-    glfwDestroyWindow(tried);
     GLFWwindow* window = createWindow(options);
     if (!window) {
         const char* description = nullptr;
@@ -63,6 +63,25 @@ GLFWwindow* fallBack(const WindowOptions& options, GLFWwindow* tried, const std:
     return window;
 }
 
+// The desktop window's context where it can run the fountain, otherwise the ES fallback's in its
+// place; where the driver makes no desktop context at all (an ES-only stack), the ES one alone.
+GLFWwindow* chooseContext(const WindowOptions& options) {
+    GLFWwindow* window = createWindow(options);
+    if (!window) {
+        const char* description = nullptr;
+        glfwGetError(&description);
+        return openOnES(options, GLFW_NATIVE_CONTEXT_API,
+                        esfallback::noDesktopContext(description));
+    }
+    stepDone(options, "window and GL context");
+    const std::string desktop = OpenGLSupport::loadDesktop();
+    if (desktop.empty())
+        return window;
+    const int creationApi = glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API);
+    glfwDestroyWindow(window);
+    return openOnES(options, creationApi, desktop);
+}
+
 }  // namespace
 
 GLFWwindow* openWindow(const WindowOptions& options) {
@@ -71,20 +90,10 @@ GLFWwindow* openWindow(const WindowOptions& options) {
         return nullptr;
     }
     stepDone(options, "glfwInit");
-    GLFWwindow* window = createWindow(options);
+    GLFWwindow* window = chooseContext(options);
     if (!window) {
-        report(options, "open a window");
         glfwTerminate();
         return nullptr;
-    }
-    stepDone(options, "window and GL context");
-    const std::string desktop = OpenGLSupport::loadDesktop();
-    if (!desktop.empty()) {
-        window = fallBack(options, window, desktop);
-        if (!window) {
-            glfwTerminate();
-            return nullptr;
-        }
     }
     stepDone(options, "GLEW");
     return window;

@@ -46,6 +46,14 @@ failure_case() {
         message='orvanel: OpenGL 4\.0 or later is needed, the driver offers 3\.1 \([^)].*\); no OpenGL ES 3\.0 context either: [^ ].*'
         stdout_check=stdout_empty
         ;;
+    no_context_at_all)
+        # A driver that makes no desktop context at all (the ES-only stack of its test) and whose
+        # ES is below 3.0 as well: both tries fail when the window is made, and the one line names
+        # both, in GLFW's words for each.
+        environment="MESA_GLES_VERSION_OVERRIDE=2.0" limit=40
+        message='orvanel: OpenGL 4\.0 or later is needed, the driver made no OpenGL context( \([^)].*\))?; no OpenGL ES 3\.0 context either: [^ ].*'
+        stdout_check=stdout_empty
+        ;;
     link_error)
         environment="" limit=40
         message="orvanel: the particle shader program could not be built \(the driver's log is above, on standard output\)"
