@@ -27,6 +27,10 @@ class GLPlatform {
     void (*disablePointSprites)();
     void (*setPointSize)(float pixels);
 
+    // Binds the feedback object that captures the next update pass into the half `half`, whose
+    // Position, Velocity and StartTime buffers are `buffers`; feedbacks[k] holds half k's.
+    void (*bindCapture)(const GLuint (&feedbacks)[2], GLint half, const GLuint (&buffers)[3]);
+
     // Makes the current program run `pass` in its next draw.
     void (*selectPass)(GLuint program, ParticlePass pass);
 

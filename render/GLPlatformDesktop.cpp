@@ -22,6 +22,11 @@ void setPointSize(float pixels) {
     glPointSize(pixels);
 }
 
+// Each half has its own feedback object, its buffers bound once at start-up.
+void bindCapture(const GLuint (&feedbacks)[2], GLint half, const GLuint (&)[3]) {
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[half]);
+}
+
 // The vertex shader has exactly one subroutine uniform, so one index sets it completely.
 void selectPass(GLuint program, ParticlePass pass) {
     const char* const name = pass == ParticlePass::update ? "update" : "render";
@@ -49,6 +54,7 @@ const GLPlatform kDesktopOpenGL = {
     enablePointSprites,
     disablePointSprites,
     setPointSize,
+    bindCapture,
     selectPass,
     drawCaptured,
     uploadPicture,

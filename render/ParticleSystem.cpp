@@ -157,7 +157,9 @@ void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, 
     // Update pass: read half 1 - drawIndex, capture the next state into half drawIndex.
     platform.selectPass(program.id, ParticlePass::update);
     glEnable(GL_RASTERIZER_DISCARD);
-    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[drawIndex]);
+    const GLuint written[3] = {positionBuffers[drawIndex], velocityBuffers[drawIndex],
+                               startTimeBuffers[drawIndex]};
+    platform.bindCapture(feedbacks, drawIndex, written);
     glBeginTransformFeedback(GL_POINTS);
     glBindVertexArray(vertexArrays[1 - drawIndex]);
     glDrawArrays(GL_POINTS, 0, particleCount);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,16 +55,18 @@ std::vector<unsigned char> textureTexels(GLuint texture, int width, int height) 
 }
 
 // The state that the motion test ends with, for ParticlePassesAgreeBitForBit to compare between
-// the desktop and the ES passes: motion.bin or motionES.bin in the folder tests/CMakeLists.txt
-// names.
-std::string motionFile() {
-    return std::string(ORVANEL_MOTION_DIR) + (glcontext::es() ? "/motionES.bin" : "/motion.bin");
+// the desktop and the ES passes on one driver: written to the file that ORVANEL_MOTION_FILE names
+// (tests/CMakeLists.txt sets it for those two runs); the other drivers' runs write none.
+const char* motionFile() {
+    return std::getenv("ORVANEL_MOTION_FILE");
 }
 
 void writeMotionFile(const std::vector<glm::vec3>& positions,
                      const std::vector<glm::vec3>& velocities,
                      const std::vector<float>& startTimes) {
-    std::FILE* file = std::fopen(motionFile().c_str(), "wb");
+    if (!motionFile())
+        return;
+    std::FILE* file = std::fopen(motionFile(), "wb");
     ASSERT_NE(nullptr, file) << "cannot write " << motionFile();
     std::fwrite(positions.data(), sizeof(glm::vec3), positions.size(), file);
     std::fwrite(velocities.data(), sizeof(glm::vec3), velocities.size(), file);
@@ -186,6 +189,15 @@ TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
         glGetIntegerv(GL_TRANSFORM_FEEDBACK_BINDING, &bound);
         // The ES passes unbind it before drawing (render/GLPlatformES.cpp).
         EXPECT_EQ(glcontext::es() ? 0 : GLint(ps.feedbacks[written]), bound);
+        // ES captures every half through feedbacks[0], pointed at the half it just wrote.
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, ps.feedbacks[glcontext::es() ? 0 : written]);
+        const GLuint targets[3] = {ps.positionBuffers[written], ps.velocityBuffers[written],
+                                   ps.startTimeBuffers[written]};
+        for (GLuint index = 0; index < 3; ++index) {
+            glGetIntegeri_v(GL_TRANSFORM_FEEDBACK_BUFFER_BINDING, index, &bound);
+            EXPECT_EQ(GLint(targets[index]), bound);
+        }
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
         // The half just written holds the same schedule: nothing has been recycled yet.
         EXPECT_EQ(reference::Fountain::initial().startTimes,
                   readBuffer<float>(ps.startTimeBuffers[written], kCount));
@@ -195,7 +207,8 @@ TEST_F(ParticleSystemGLTest, HalvesAlternateAndStateIsRestored) {
 // Hundreds of frames with a known pattern of ticks per frame (one, none, several), compared
 // particle by particle with the CPU reference.
 TEST_F(ParticleSystemGLTest, MotionFollowsTheReferenceFrameByFrame) {
-    std::remove(motionFile().c_str());  // never compare a file left by an earlier run
+    if (motionFile())
+        std::remove(motionFile());  // never compare a file left by an earlier run
     ParticleSystem& ps = *scene.particles;
     reference::Fountain expected = reference::Fountain::initial();
     drawNothingVisible();
@@ -273,14 +286,19 @@ TEST_F(ParticleSystemGLTest, SpriteTextureIsThePictureUpright) {
     const ParticleSystem& ps = *scene.particles;
     glBindTexture(GL_TEXTURE_2D, ps.texture);
     GLint value = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
-    EXPECT_EQ(256, value);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &value);
-    EXPECT_EQ(256, value);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &value);
-    EXPECT_EQ(GL_RGBA8, value);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &value);
-    EXPECT_EQ(0, value);  // level 0 only
+    // The levels' sizes can be asked from ES 3.1 on; on an ES 3.0 driver (an older PC's) the
+    // texels read back below are the check.
+    glGetIntegerv(GL_MINOR_VERSION, &value);
+    if (!glcontext::es() || value >= 1) {
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
+        EXPECT_EQ(256, value);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &value);
+        EXPECT_EQ(256, value);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &value);
+        EXPECT_EQ(GL_RGBA8, value);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &value);
+        EXPECT_EQ(0, value);  // level 0 only
+    }
     const GLenum parameters[4][2] = {{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
                                      {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
                                      {GL_TEXTURE_WRAP_S, GL_REPEAT},
