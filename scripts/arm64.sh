@@ -148,7 +148,7 @@ picture() {
 # --- the package in a fresh arm64 root ---------------------------------------------------------
 
 # A driver limited like a Raspberry Pi 4's: OpenGL 3.1 and OpenGL ES 3.1 without what 4.0 adds.
-mapfile -t pi_like < <(grep '^[A-Z_]*=' tests/pi-like-driver.env)
+mapfile -t pi_like < <(grep '^[A-Z_]*=' tests/drivers/pi-like.env)
 
 # How many pixels of the window's picture are the fountain's cyan, green and blue both bright.
 fountain_pixels() {

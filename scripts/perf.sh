@@ -35,7 +35,7 @@ bash scripts/plot-scaling.sh "$out/frames.md" docs/scaling.png \
     || { echo "perf: the scaling plot failed" >&2; exit 1; }
 
 echo "perf: frame times on the OpenGL ES 3.0 fallback (about a minute)"
-mapfile -t pi_like < <(grep '^[A-Z_]*=' tests/pi-like-driver.env)
+mapfile -t pi_like < <(grep '^[A-Z_]*=' tests/drivers/pi-like.env)
 env "${pi_like[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" \
     "$build/bench/orvanel_frame_bench" "$out/frames-es.txt" --no-scaling >"$out/frames-es.md" \
     || { echo "perf: the frame benchmark on the ES fallback failed" >&2; exit 1; }
@@ -223,7 +223,7 @@ cat <<ESFRAMES
 ## Frame time on the OpenGL ES 3.0 fallback
 
 The same floor, bare mechanism and demo, at 800 × 600, under llvmpipe limited like a Raspberry
-Pi's driver (\`tests/pi-like-driver.env\`: $(sed -n 's/^version //p' "$out/frames-es.txt")), where
+Pi's driver (\`tests/drivers/pi-like.env\`: $(sed -n 's/^version //p' "$out/frames-es.txt")), where
 the program falls back to OpenGL ES 3.0: M is the bare mechanism's sources compiled as GLSL ES
 3.00, its sprites sized by the vertex shader; D is the demo's \`Scene\` on its ES passes. This
 measures what the fallback adds on this machine, not a Pi's speed.

@@ -76,6 +76,9 @@ test_packages=(
     "${windows_packages[@]}" wine wine64 icoutils
     # memory checks
     valgrind
+    # the driver matrix: zink runs on lavapipe, Vulkan on the CPU; the ES-only stack's stand-in
+    # vendor libraries are built against the GL dispatcher's vendor interface
+    mesa-vulkan-drivers libglvnd-dev libegl-dev
     # the scaling plot of scripts/perf.sh
     gnuplot-nox
     # Wayland end to end: a compositor that needs no GPU, and its screenshots

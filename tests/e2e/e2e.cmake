@@ -59,11 +59,7 @@ orvanel_scenario(e2e_lost_display 120 x11 ${orvanel} lost_display)
 
 # Below OpenGL 4.0 the program falls back to OpenGL ES 3.0: the same scenarios on llvmpipe limited
 # like a Raspberry Pi 4's driver (GL 3.1, ES 3.1) and like an older PC's (GL 3.3, ES 3.0), both
-# without what 4.0 brings (pi-like-driver.env). Wayland's run goes through EGL (wayland.cmake).
-set(without_opengl_4 ${ORVANEL_PI_LIKE_DRIVER})
-list(FILTER without_opengl_4 INCLUDE REGEX "^MESA_EXTENSION_OVERRIDE=")
-set(ORVANEL_OLDER_PC_DRIVER MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLES_VERSION_OVERRIDE=3.0
-    ${without_opengl_4})
+# without what 4.0 brings (tests/drivers/). Wayland's run goes through EGL (wayland.cmake).
 orvanel_scenario(e2e_es_fallback_pi_like 480 x11 ${orvanel} start_close + keys + fullscreen)
 orvanel_scenario(e2e_es_fallback_older_pc 480 x11 ${orvanel} start_close + keys + fullscreen)
 set_property(TEST e2e_es_fallback_pi_like APPEND PROPERTY ENVIRONMENT ${ORVANEL_PI_LIKE_DRIVER})

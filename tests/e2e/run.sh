@@ -48,6 +48,9 @@ for word in "$@" +; do
 done
 
 harness_begin
+# A run that its registration knows cannot hold here (matrix.cmake: a driver that cannot show its
+# frames on this release) says why and ends as not applicable.
+[ -z "${E2E_NOT_APPLICABLE:-}" ] || not_applicable "$E2E_NOT_APPLICABLE"
 backend_check
 for scenario in "${scenarios[@]}"; do
     if ! reason=$(backend_supports "$scenario"); then
