@@ -24,13 +24,21 @@ def chromium_path():
     raise Failure("chromium is not installed (scripts/web.sh installs it)")
 
 
+# WebGL2 comes through ANGLE, on the CPU: on SwiftShader (Vulkan) by default, or, with
+# ORVANEL_CHROMIUM_ANGLE=gl, on ANGLE's OpenGL backend over Mesa's llvmpipe, which Chromium takes
+# only when told to ignore its list of blocked (here: software) drivers. docs/drivers.md says why
+# ANGLE's Vulkan backend over lavapipe is not among them.
+ANGLE_BACKENDS = {
+    "swiftshader": ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+    "gl": ["--use-gl=angle", "--use-angle=gl", "--ignore-gpu-blocklist"],
+}
+ANGLE = os.environ.get("ORVANEL_CHROMIUM_ANGLE", "swiftshader")
+
 # A fresh profile that asks nothing of the network: no updates, no sync, no first-run pages.
-# WebGL2 comes from SwiftShader through ANGLE, on the CPU.
 BASE_FLAGS = [
     "--headless=new",
     "--no-sandbox",  # as root, Chromium will not start otherwise
-    "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader",
+    *ANGLE_BACKENDS[ANGLE],
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",

@@ -15,4 +15,12 @@ if(NOT WIN32)
         set_tests_properties(WebSite${engine} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED web_site
                              RESOURCE_LOCK orvanel_e2e)
     endforeach()
+    # The fountain, keys and resizes once more in Chromium, with WebGL2 from ANGLE's OpenGL
+    # backend over Mesa's llvmpipe instead of SwiftShader (chromium.py).
+    add_test(NAME WebSiteChromiumANGLEOnOpenGL
+             COMMAND ${ORVANEL_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/site_test.py chromium
+                     ${PROJECT_SOURCE_DIR}/build-web/site FountainAndKeys)
+    set_tests_properties(WebSiteChromiumANGLEOnOpenGL PROPERTIES TIMEOUT 600
+                         FIXTURES_REQUIRED web_site RESOURCE_LOCK orvanel_e2e
+                         ENVIRONMENT ORVANEL_CHROMIUM_ANGLE=gl)
 endif()
