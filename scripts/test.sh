@@ -63,9 +63,10 @@ leave_out "the browser build and its tests in three engines in the sanitizer run
 leave_out "GNOME's and KDE's compositors in the sanitizer run: orvanel takes the same Wayland" \
     "paths on sway there, and they ran in the first run"
 # The driver matrix's other drivers run the same program code as llvmpipe, which the sanitizer
-# run keeps; softpipe alone takes minutes. The ES-only stack stays: it takes its own start-up path.
-leave_out "the driver matrix's softpipe, zink and older-PC rows in the sanitizer run: the same" \
-    "code runs there on llvmpipe, and they ran in the first run"
+# run keeps; softpipe alone takes minutes. The ES-only stack's GL tests and its failing start
+# stay: they take its own start-up path, which its scenarios then only drive.
+leave_out "the driver matrix's softpipe, zink and older-PC rows and its scenarios in the" \
+    "sanitizer run: the same code runs there on llvmpipe, and they ran in the first run"
 bash scripts/build.sh build-sanitize "${march[@]}"
 driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 # Mesa 25 (Debian 13) keeps the driver itself in libgallium, which swrast_dri.so only loads.
@@ -80,6 +81,6 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
-    -E 'Windows|wayland_(gnome|kde)|WebSite|On(Softpipe|Zink|OlderPC)$|e2e_driver_zink' || status=$?
+    -E 'Windows|wayland_(gnome|kde)|WebSite|On(Softpipe|Zink|OlderPC)$|driver_(zink|es_only)$' || status=$?
 gather_not_applicable build-sanitize
 exit "$status"

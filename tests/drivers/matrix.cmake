@@ -37,7 +37,7 @@ foreach(test IN LISTS ORVANEL_DRIVER_GL_TESTS)
     set_tests_properties(${test}OnSoftpipe PROPERTIES TIMEOUT 900)
 endforeach()
 
-# The scenarios on X11. softpipe has none: the fountain barely rises at its frame rate, and its
+# The scenarios on X11 (and Wayland). softpipe has none: the fountain barely rises at its frame rate, and its
 # GL tests read the picture back instead (ParticleSystemGLTest draws it at one tick per frame).
 orvanel_scenario(e2e_driver_zink 480 x11 ${orvanel} start_close + keys)
 set_property(TEST e2e_driver_zink APPEND PROPERTY ENVIRONMENT ${ORVANEL_ZINK_DRIVER})
@@ -51,6 +51,9 @@ if(mesa_version MATCHES "^([0-9]+)" AND CMAKE_MATCH_1 LESS 23)
 endif()
 orvanel_scenario(e2e_driver_es_only 480 x11 ${orvanel} start_close + keys)
 set_property(TEST e2e_driver_es_only APPEND PROPERTY ENVIRONMENT ${ORVANEL_ES_ONLY_DRIVER})
+# The same through EGL, as GLFW makes Wayland contexts: the ES-only EGL offers no desktop API.
+orvanel_scenario(wayland_driver_es_only 480 sway ${orvanel} start_close + keys)
+set_property(TEST wayland_driver_es_only APPEND PROPERTY ENVIRONMENT ${ORVANEL_ES_ONLY_DRIVER})
 # An ES-only driver whose ES is below 3.0 too: no context at all can run the fountain.
 orvanel_scenario(e2e_driver_es_only_below_es_3 90 x11 ${orvanel} failure no_context_at_all)
 set_property(TEST e2e_driver_es_only_below_es_3 APPEND PROPERTY ENVIRONMENT
