@@ -4,6 +4,7 @@
 
 #ifdef ORVANEL_WAYLAND
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,11 +64,20 @@ void WaylandSession::checkSeat() {
     }
 }
 
+// libwayland records a failed read as the display's error, but not a failed write: a flush that
+// meets a closed socket returns -1 with EPIPE and leaves the error at 0, and GLFW's event round,
+// when its own flush fails so, only asks the window to close. A flush here finds that case too; with
+// nothing waiting to be sent it returns at once, without a system call.
 std::string WaylandSession::lostConnection() {
     if (glfwGetPlatform() != GLFW_PLATFORM_WAYLAND)
         return std::string();
-    const int error = wl_display_get_error(glfwGetWaylandDisplay());
-    return error ? std::string(std::strerror(error)) : std::string();
+    wl_display* display = glfwGetWaylandDisplay();
+    const int error = wl_display_get_error(display);
+    if (error)
+        return std::strerror(error);
+    if (wl_display_flush(display) < 0 && errno != EAGAIN)
+        return std::strerror(errno);
+    return std::string();
 }
 
 #else

@@ -1,7 +1,8 @@
 // Preloaded into orvanel by lost_display.sh: kills the Wayland compositor at one chosen point of
 // the program's run, just before GLFW's own call there, so that the connection breaks inside
 // that call. ORVANEL_KILL_AT names the point: "window" (the context made current, in start-up
-// once the window exists), "events:N" or "swap:N" (the Nth event round or buffer swap).
+// once the window exists), "events:N" or "swap:N" (the Nth event round or buffer swap), or
+// "write:N" (the Nth event round, where the first call to meet the dead compositor is a write).
 // ORVANEL_KILL_PID is the compositor; ORVANEL_KILL_LOG a file that records the kill, proof that
 // the point was reached. Test code only: nothing of it is in the program.
 //
@@ -57,8 +58,18 @@ void leaveAnAnswerUnread() {
     poll(&socket, 1, 10000);
 }
 
+// A request queued on GLFW's connection and not sent: the next flush, GLFW's own at the start of
+// its event round, is the first call to meet the dead compositor, and it is a write. libwayland
+// records a failed read as the display's error, but not a failed write.
+void leaveARequestUnsent() {
+    wl_display* display = glfwGetWaylandDisplay();
+    if (display)
+        wl_display_sync(display);
+}
+
 // Kills the compositor when `point` with its call count is the one asked for, and returns once
-// it has gone (at most 10 s, after which the test sees no proof in the log and fails).
+// it has gone (at most 10 s, after which the test sees no proof in the log and fails). At a
+// "write" point the compositor dies with nothing on its way, and a request waits to be sent.
 void killAt(const char* point, int call) {
     const char* at = std::getenv("ORVANEL_KILL_AT");
     const char* pidText = std::getenv("ORVANEL_KILL_PID");
@@ -68,11 +79,15 @@ void killAt(const char* point, int call) {
     if (here != at)
         return;
     const pid_t pid = static_cast<pid_t>(std::atol(pidText));
-    leaveAnAnswerUnread();
+    const bool write = std::string(point) == "write";
+    if (!write)
+        leaveAnAnswerUnread();
     kill(pid, SIGKILL);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!compositorGone(pid) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (write)
+        leaveARequestUnsent();
     record(compositorGone(pid) ? ("killed at " + here).c_str() : "the compositor did not end");
 }
 
@@ -94,6 +109,7 @@ extern "C" void glfwPollEvents() {
     static const auto real = next<void (*)()>("glfwPollEvents");
     static int calls = 0;
     killAt("events", ++calls);
+    killAt("write", calls);
     real();
 }
 

@@ -17,7 +17,8 @@ orvanel_scenario(wayland_lost_display 120 sway ${orvanel} lost_display)
 orvanel_scenario(wayland_es_fallback_pi_like 240 sway ${orvanel} start_close + keys)
 set_property(TEST wayland_es_fallback_pi_like APPEND PROPERTY ENVIRONMENT ${ORVANEL_PI_LIKE_DRIVER})
 # The compositor killed at points inside the frame: in start-up once the window exists, in the
-# first event rounds and swaps (the first shows the window), and in a later round and swap.
+# first event rounds and swaps (the first shows the window), in a later round and swap, and
+# before an event round whose first meeting with the dead compositor is its flush, a write.
 if(TARGET PkgConfig::WAYLAND_CLIENT)
     add_library(orvanel_compositor_killer MODULE ${WAYLAND_DIR}/CompositorKiller.cpp)
     target_link_libraries(orvanel_compositor_killer PRIVATE glfw ${CMAKE_DL_LIBS}
@@ -27,7 +28,8 @@ else()
     set(killer none)  # a GLFW without Wayland: the run says so and is skipped
 endif()
 orvanel_scenario(wayland_lost_display_in_frame 300 sway ${orvanel} lost_display_in_frame
-                 ${killer} window events:1 swap:1 events:2 swap:2 events:12 swap:12)
+                 ${killer} window events:1 swap:1 events:2 swap:2 events:12 swap:12 write:3
+                 write:12)
 # A compositor without an input seat.
 orvanel_scenario(wayland_no_seat 90 weston ${orvanel} failure no_seat)
 # GNOME's and KDE's compositors, each in a D-Bus session of its own.
