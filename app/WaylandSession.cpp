@@ -1,5 +1,6 @@
 // The Wayland checks, through the Wayland client library that GLFW itself loads. Built with
-// ORVANEL_WAYLAND (CMakeLists.txt defines it for GLFW 3.4 on Linux); without it both are empty.
+// ORVANEL_WAYLAND (CMakeLists.txt defines it where GLFW speaks Wayland: 3.4 on Linux, or 3.3
+// built for Wayland alone); without it both are empty.
 #include "app/WaylandSession.h"
 
 #ifdef ORVANEL_WAYLAND
@@ -18,6 +19,16 @@
 
 namespace {
 
+#if GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR < 4
+// GLFW 3.3 is built for one window system, and ORVANEL_WAYLAND says it is Wayland.
+bool glfwMayChooseWayland() {
+    return true;
+}
+
+bool onWayland() {
+    return true;
+}
+#else
 // GLFW 3.4's own choice: XDG_SESSION_TYPE=x11 with DISPLAY set sends it to X11 alone; otherwise
 // it takes the compositor that wl_display_connect finds, if there is one, before trying X11.
 bool glfwMayChooseWayland() {
@@ -26,6 +37,11 @@ bool glfwMayChooseWayland() {
     const char* session = std::getenv("XDG_SESSION_TYPE");
     return !(session && std::strcmp(session, "x11") == 0 && std::getenv("DISPLAY"));
 }
+
+bool onWayland() {
+    return glfwGetPlatform() == GLFW_PLATFORM_WAYLAND;
+}
+#endif
 
 void noteGlobal(void* seatFound, wl_registry*, std::uint32_t, const char* interface,
                 std::uint32_t) {
@@ -69,7 +85,7 @@ void WaylandSession::checkSeat() {
 // when its own flush fails so, only asks the window to close. A flush here finds that case too; with
 // nothing waiting to be sent it returns at once, without a system call.
 std::string WaylandSession::lostConnection() {
-    if (glfwGetPlatform() != GLFW_PLATFORM_WAYLAND)
+    if (!onWayland())
         return std::string();
     wl_display* display = glfwGetWaylandDisplay();
     const int error = wl_display_get_error(display);

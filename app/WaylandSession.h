@@ -1,9 +1,9 @@
-// Two checks on a Wayland session where GLFW 3.4 falls short: a compositor without an input
-// seat, on which glfwInit crashes, and a compositor that goes away under the running program,
+// Two checks on a Wayland session where GLFW falls short: a compositor without an input seat, on
+// which GLFW 3.4's glfwInit crashes, and a compositor that goes away under the running program,
 // which GLFW reports only as a close request. Application calls the first before glfwInit, the
-// second before every event round and swap. They exist where GLFW 3.4 is built with the Wayland client library; with GLFW
-// 3.3, on Windows or on X11 they do nothing (Xlib ends the process itself, with its own line,
-// when the X server goes away).
+// second before every event round and swap. They exist where GLFW speaks Wayland (3.4, or 3.3
+// built for Wayland alone); on Windows, on X11 and with a GLFW built for X11 they do nothing
+// (Xlib ends the process itself, with its own line, when the X server goes away).
 #pragma once
 
 #include <string>

@@ -19,7 +19,7 @@ set_property(TEST wayland_es_fallback_pi_like APPEND PROPERTY ENVIRONMENT ${ORVA
 # The compositor killed at points inside the frame: in start-up once the window exists, in the
 # first event rounds and swaps (the first shows the window), in a later round and swap, and
 # before an event round whose first meeting with the dead compositor is its flush, a write.
-if(TARGET PkgConfig::WAYLAND_CLIENT)
+if(ORVANEL_GLFW_WAYLAND)
     add_library(orvanel_compositor_killer MODULE ${WAYLAND_DIR}/CompositorKiller.cpp)
     target_link_libraries(orvanel_compositor_killer PRIVATE glfw ${CMAKE_DL_LIBS}
                           PkgConfig::WAYLAND_CLIENT)
