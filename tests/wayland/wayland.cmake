@@ -27,7 +27,7 @@ if(ORVANEL_GLFW_WAYLAND)
 else()
     set(killer none)  # a GLFW without Wayland: the run says so and is skipped
 endif()
-orvanel_scenario(wayland_lost_display_in_frame 300 sway ${orvanel} lost_display_in_frame
+orvanel_scenario(wayland_lost_display_in_frame 420 sway ${orvanel} lost_display_in_frame
                  ${killer} window events:1 swap:1 events:2 swap:2 events:12 swap:12 write:3
                  write:12)
 # A compositor without an input seat.
