@@ -1,8 +1,8 @@
 // A stand-in EGL driver for the tests: Mesa as a driver that offers the OpenGL ES API only, as the
 // vendor drivers of many ARM boards do. It is an EGL vendor library of the system's EGL
-// dispatcher (libglvnd), named in __EGL_VENDOR_LIBRARY_FILENAMES: it hands everything to Mesa's
-// vendor library but says it does not support the desktop OpenGL API, so eglBindAPI refuses it
-// as such a driver's would. Test code only.
+// dispatcher (libglvnd), whose manifest __EGL_VENDOR_LIBRARY_FILENAMES names (drivers.cmake
+// writes it): it hands everything to Mesa's vendor library but says it does not support the
+// desktop OpenGL API, so eglBindAPI refuses it as such a driver's would. Test code only.
 #include <dlfcn.h>
 
 #include <EGL/egl.h>

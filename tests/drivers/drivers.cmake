@@ -5,7 +5,7 @@
 set(DRIVERS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The ES-only stack's vendor libraries, named as the system's GL dispatcher looks them up:
-# libGLX_<__GLX_VENDOR_LIBRARY_NAME>.so.0 through LD_LIBRARY_PATH, libEGL by its file name.
+# libGLX_<__GLX_VENDOR_LIBRARY_NAME>.so.0 through LD_LIBRARY_PATH, libEGL's through a manifest.
 set(ORVANEL_ES_ONLY_DIR ${CMAKE_BINARY_DIR}/es-only)
 if(NOT WIN32)
     foreach(api GLX EGL)
@@ -15,6 +15,10 @@ if(NOT WIN32)
             PREFIX "" OUTPUT_NAME lib${api}_orvanel_es_only SUFFIX .so.0
             LIBRARY_OUTPUT_DIRECTORY ${ORVANEL_ES_ONLY_DIR})
     endforeach()
+    # EGL finds its vendors through manifests: __EGL_VENDOR_LIBRARY_FILENAMES names this one.
+    file(WRITE ${ORVANEL_ES_ONLY_DIR}/orvanel_es_only.json
+         "{\"file_format_version\": \"1.0.0\", \"ICD\": {\"library_path\": "
+         "\"${ORVANEL_ES_ONLY_DIR}/libEGL_orvanel_es_only.so.0\"}}\n")
 endif()
 
 # orvanel_driver_profile(VAR NAME): the profile NAME.env as a list for a test's ENVIRONMENT.
