@@ -41,14 +41,11 @@ endforeach()
 # GL tests read the picture back instead (ParticleSystemGLTest draws it at one tick per frame).
 orvanel_scenario(e2e_driver_zink 480 x11 ${orvanel} start_close + keys)
 set_property(TEST e2e_driver_zink APPEND PROPERTY ENVIRONMENT ${ORVANEL_ZINK_DRIVER})
-# Mesa 22 (Debian 12) draws right on zink but never gets its frames to an Xvfb window: glxgears
-# runs at hundreds of frames a second in a window that stays black (docs/drivers.md).
-execute_process(COMMAND dpkg-query -W -f=\${Version} libgl1-mesa-dri
-                OUTPUT_VARIABLE mesa_version ERROR_QUIET)
-if(mesa_version MATCHES "^([0-9]+)" AND CMAKE_MATCH_1 LESS 23)
-    set_property(TEST e2e_driver_zink APPEND PROPERTY ENVIRONMENT
-                 "E2E_NOT_APPLICABLE=zink on Mesa ${CMAKE_MATCH_1} draws but shows nothing on Xvfb (docs/drivers.md), its GL tests ran there")
-endif()
+# zink on lavapipe draws right (its GL tests read the results back) but what it presents never
+# reaches the screen of Xvfb or of sway's headless output, on Mesa 22 and 25 alike: the window
+# stays black (docs/drivers.md). The scenario is kept, to say so, and to run where that changes.
+set_property(TEST e2e_driver_zink APPEND PROPERTY ENVIRONMENT
+             "E2E_NOT_APPLICABLE=zink on lavapipe draws but shows nothing on Xvfb (docs/drivers.md), its GL tests ran")
 orvanel_scenario(e2e_driver_es_only 480 x11 ${orvanel} start_close + keys)
 set_property(TEST e2e_driver_es_only APPEND PROPERTY ENVIRONMENT ${ORVANEL_ES_ONLY_DRIVER})
 # The same through EGL, as GLFW makes Wayland contexts: the ES-only EGL offers no desktop API.
