@@ -7,6 +7,8 @@
 #   setup.sh --package  what package.sh needs: build the program, make and check its package
 #   setup.sh --windows  what package-windows.sh needs: the libraries' Debian sources, mingw-w64
 #   setup.sh --web    what web.sh needs: build the browser build and serve it
+#   setup.sh SET --list   prints the set's package names, one a line, and installs nothing
+#                         (buildinfo.sh records their versions beside a release)
 #
 # run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
@@ -88,17 +90,27 @@ test_packages=(
     ${glfw_wayland:+weston}
 )
 
+list=""
+if [ "${2:-}" = --list ]; then
+    list=yes
+fi
 case "${1:-}" in
+--list) packages=("${run_packages[@]}" "${test_packages[@]}") list=yes ;;
 --run) packages=("${run_packages[@]}") ;;
 --package) packages=("${package_packages[@]}") ;;
 --windows) packages=("${windows_packages[@]}") ;;
 --web) packages=("${web_packages[@]}") ;;
 "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: setup.sh [--run | --package | --windows | --web]" >&2
+    echo "usage: setup.sh [--run | --package | --windows | --web] [--list]" >&2
     exit 2
     ;;
 esac
+
+if [ -n "$list" ]; then
+    printf '%s\n' "${packages[@]}" | LC_ALL=C sort -u
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
