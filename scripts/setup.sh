@@ -78,6 +78,10 @@ test_packages=(
     "${windows_packages[@]}" wine wine64 icoutils
     # memory checks
     valgrind
+    # the releases built twice under different paths, times, time zones, locales and umasks:
+    # reprotest varies them (faketime for the time, locales-all for a locale other than C),
+    # diffoscope shows what differs
+    reprotest diffoscope-minimal faketime locales-all
     # the scaling plot of scripts/perf.sh
     gnuplot-nox
     # Wayland end to end: a compositor that needs no GPU, and its screenshots
