@@ -4,6 +4,12 @@
 
 include(GNUInstallDirs)
 
+# Every folder the install makes is 0755, as Debian wants, whatever the umask of the build: a
+# package built under umask 0002 would otherwise carry group-writable folders. Files get their
+# modes from install() itself (0644, and 0755 for the program).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 install(TARGETS orvanel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The rest is what a Linux desktop expects; a Windows build installs the executable alone.

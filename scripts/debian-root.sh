@@ -99,6 +99,17 @@ copy_source() {
     mkdir -p "$dest"
     git -C "$checkout" ls-files -z --cached --others --exclude-standard |
         tar -C "$checkout" --null -T - -c | tar -C "$dest" -x
+    # The copy has no git history: what the releases take from it (their date, the commit their
+    # record names) goes with it, read by source-date.sh and buildinfo.sh.
+    {
+        echo "commit $(git -C "$checkout" rev-parse HEAD)"
+        echo "date $(git -C "$checkout" log -1 --format=%ct)"
+        if [ -n "$(git -C "$checkout" status --porcelain --untracked-files=no)" ]; then
+            echo "modified yes"
+        else
+            echo "modified no"
+        fi
+    } >"$dest/.orvanel-source"
 }
 
 need_root

@@ -2,8 +2,10 @@
 # Builds the Windows release, dist/orvanel-<version>-windows-x86_64.zip, on Debian 12 or 13:
 # orvanel.exe cross-compiled with mingw-w64 against the libraries that windows-libraries.sh builds
 # from Debian's sources, FreeImage.dll beside it, README.txt and the licence texts. The same
-# commit gives the same bytes: no link time in the executable and fixed dates in the zip. Installs
-# what is missing first; run as root or with sudo available.
+# commit gives the same bytes in any folder, locale, time zone and umask: no link time in the
+# executables, every list of files in a fixed order, fixed dates and modes in the zip. Beside the
+# zip, a record of what the build used (buildinfo.sh). Installs what is missing first; run as
+# root or with sudo available.
 #
 #   package-windows.sh [BUILD_DIR [DIST_DIR]]    default build-windows/ and dist/
 #
@@ -94,4 +96,6 @@ with zipfile.ZipFile(output, "w") as archive:
 PY
 mv "$zip.partial" "$zip"
 say "built $zip ($(stat -c %s "$zip") bytes)"
+bash scripts/buildinfo.sh windows "${zip%.zip}.buildinfo" "$zip" "$libraries/sources.txt"
+say "recorded what it was built with in ${zip%.zip}.buildinfo"
 echo "$zip"

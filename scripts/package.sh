@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package dist/orvanel_<version>_<arch>.deb with CPack, for the Debian release
 # it runs on (the dependencies are read from what the executable links here), and checks it with
-# lintian: any error fails. Installs what is missing first; run as root or with sudo available.
+# lintian: any error fails. The same commit gives the same bytes wherever and whenever it is built
+# (see "Reproducible releases" in the README); dist/ gets a record of what the build used beside
+# the package (buildinfo.sh). Installs what is missing first; run as root or with sudo available.
 #
 #   package.sh [BUILD_DIR]                default build-package/, for this machine's architecture
 #   package.sh --arch arm64 [BUILD_DIR]   default build-package-arm64/: cross-built with Debian's
@@ -10,6 +12,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --package
+
+# Every date in the package is the commit's: CPack dates the ar members, the gzip headers and the
+# files of data.tar from SOURCE_DATE_EPOCH. The modes of data.tar's files and folders are set by
+# the install rules (cmake/Install.cmake), the order by CPack, which sorts the files it packs.
+SOURCE_DATE_EPOCH=$(bash scripts/source-date.sh)
+export SOURCE_DATE_EPOCH
 
 arch=$(dpkg --print-architecture)
 if [ "${1:-}" = "--arch" ]; then
@@ -53,14 +61,22 @@ if [ ${#cross[@]} -gt 0 ]; then
 fi
 
 mkdir -p dist
-rm -f dist/orvanel_*_"$arch".deb
+rm -f dist/orvanel_*_"$arch".deb dist/orvanel_*_"$arch".buildinfo
 dist=$PWD/dist
-(cd "$build" && cpack -G DEB -B "$dist/cpack" >/dev/null) ||
+# The ar members (debian-binary, control.tar.gz, data.tar.gz) carry the modes of the files CPack
+# writes for them, which the umask would decide: it is set here, for those alone.
+(cd "$build" && umask 022 && cpack -G DEB -B "$dist/cpack" >/dev/null) ||
     { echo "package: cpack failed" >&2; exit 1; }
 mv dist/cpack/orvanel_*.deb dist/
 rm -rf dist/cpack
 deb=$(ls dist/orvanel_*_"$arch".deb)
 echo "package: built $deb"
+# The record of what the build used lists this machine's packages: the cross build's sysroot is
+# not among them, so only the native package gets one.
+if [ ${#cross[@]} -eq 0 ]; then
+    bash scripts/buildinfo.sh package "${deb%.deb}.buildinfo" "$deb"
+    echo "package: recorded what it was built with in ${deb%.deb}.buildinfo"
+fi
 dpkg-deb -f "$deb" Depends | sed 's/^/package: depends on /'
 
 # Errors fail; the warnings and notes are printed, with the ones we keep explained in the README.

@@ -7,6 +7,8 @@
 #   setup.sh --package  what package.sh needs: build the program, make and check its package
 #   setup.sh --windows  what package-windows.sh needs: the libraries' Debian sources, mingw-w64
 #   setup.sh --web    what web.sh needs: build the browser build and serve it
+#   setup.sh SET --list   prints the set's package names, one a line, and installs nothing
+#                         (buildinfo.sh records their versions beside a release)
 #
 # run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
@@ -79,6 +81,10 @@ test_packages=(
     # the driver matrix: zink runs on lavapipe, Vulkan on the CPU; the ES-only stack's stand-in
     # vendor libraries are built against the GL dispatcher's vendor interface
     mesa-vulkan-drivers libglvnd-dev libegl-dev
+    # the releases built twice under different paths, times, time zones, locales and umasks:
+    # reprotest varies them (faketime for the time, locales-all for a locale other than C),
+    # diffoscope shows what differs
+    reprotest diffoscope-minimal faketime locales-all
     # the scaling plot of scripts/perf.sh
     gnuplot-nox
     # Wayland end to end: a compositor that needs no GPU, and its screenshots
@@ -91,17 +97,27 @@ test_packages=(
     ${glfw_wayland:+weston}
 )
 
+list=""
+if [ "${2:-}" = --list ]; then
+    list=yes
+fi
 case "${1:-}" in
+--list) packages=("${run_packages[@]}" "${test_packages[@]}") list=yes ;;
 --run) packages=("${run_packages[@]}") ;;
 --package) packages=("${package_packages[@]}") ;;
 --windows) packages=("${windows_packages[@]}") ;;
 --web) packages=("${web_packages[@]}") ;;
 "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: setup.sh [--run | --package | --windows | --web]" >&2
+    echo "usage: setup.sh [--run | --package | --windows | --web] [--list]" >&2
     exit 2
     ;;
 esac
+
+if [ -n "$list" ]; then
+    printf '%s\n' "${packages[@]}" | LC_ALL=C sort -u
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

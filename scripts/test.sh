@@ -58,6 +58,8 @@ leave_out "the Windows checks in the sanitizer run: they build nothing of ours w
     "sanitizers and ran in the first run"
 leave_out "the browser build and its tests in three engines in the sanitizer run: they build" \
     "nothing of ours with the sanitizers and ran in the first run"
+leave_out "the releases built twice (DebianPackageReproducible, WebSiteReproducible) in the" \
+    "sanitizer run: they build nothing of ours with the sanitizers and ran in the first run"
 # GNOME's and KDE's compositors cost over a minute more with the sanitizers, and show nothing
 # new there: orvanel's code takes the same Wayland paths on sway, which the sanitizer run keeps.
 leave_out "GNOME's and KDE's compositors in the sanitizer run: orvanel takes the same Wayland" \
@@ -81,6 +83,7 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
-    -E 'Windows|wayland_(gnome|kde)|WebSite|On(Softpipe|Zink|OlderPC)$|driver_(zink|es_only)$' || status=$?
+    -E 'Windows|wayland_(gnome|kde)|WebSite|Reproducible|On(Softpipe|Zink|OlderPC)$|driver_(zink|es_only)$' \
+    || status=$?
 gather_not_applicable build-sanitize
 exit "$status"

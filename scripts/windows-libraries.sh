@@ -10,12 +10,22 @@
 #       prefix/         include/, lib/ (static GLFW, GLEW, zlib, libpng; FreeImage's import
 #                       library), bin/FreeImage.dll, share/cmake/glm
 #       licences/       one text per library that goes into the program
+#       sources.txt     each Debian source package built, its version and its .dsc's sha256
 #
 # Built once per Debian release and version of this script, in CACHE_DIR/<release>-<hash>, and
 # kept: later calls print the folder at once. It is built beside that folder and renamed into
 # it, so an interrupted build never looks finished. Needs mingw-w64, cmake, dpkg-dev (dpkg-source)
 # and libglm-dev; progress goes to stderr.
 set -euo pipefail
+# Every list of files this script hands to a tool is named explicitly or sorted in the C locale:
+# bash sorts globs and ls its output by the locale's collation, and the order of the objects
+# given to the linker lays out FreeImage.dll's code (fr_FR.UTF-8 puts png.o after pngmem.o).
+# ccache counts the locale's variables in its key, so they are all set alike: a build in another
+# locale then reuses the compiles of this one.
+for variable in $(compgen -v LC_) LANGUAGE; do
+    unset "$variable"
+done
+export LANG=C LC_ALL=C
 
 if [ $# -ne 1 ]; then
     echo "usage: windows-libraries.sh CACHE_DIR" >&2
@@ -52,6 +62,17 @@ work=$out.partial
 prefix=$work/prefix
 cross=(x86_64-w64-mingw32-gcc -O2 -w)
 crossxx=(x86_64-w64-mingw32-g++ -O2 -w)
+# Through ccache where it is installed (the test set has it): a second build of the same sources,
+# such as the release test's in another locale, then compiles nothing again. The compiles below
+# name every path relative to their source folder, so they hit the cache from any build folder;
+# no CCACHE_BASEDIR, which would rewrite the compiler's command line and so make the bytes depend
+# on whether ccache is installed. GLFW's CMake build names absolute paths and is compiled anew.
+launcher=()
+if command -v ccache >/dev/null; then
+    cross=(ccache "${cross[@]}") crossxx=(ccache "${crossxx[@]}")
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    unset CCACHE_BASEDIR
+fi
 
 # --- Debian's sources --------------------------------------------------------------------------
 
@@ -80,6 +101,13 @@ SOURCES
     for package in zlib libpng1.6 glfw3 glew freeimage; do
         fetch_source "$package"
     done
+    # What was built, for the release's record (buildinfo.sh): name, version, the .dsc's sha256.
+    local dsc
+    for dsc in "$work"/src/*.dsc; do
+        awk -v sum="$(sha256sum "$dsc" | cut -d' ' -f1)" \
+            '/^Source:/ { name = $2 } /^Version:/ { version = $2 }
+             END { print name " (= " version ") " sum }' "$dsc"
+    done >"$work/sources.txt"
 }
 
 # fetch_source PACKAGE: this release's source of PACKAGE. An index can list a stable update whose
@@ -110,21 +138,24 @@ source_dir() {
 
 # --- the libraries -----------------------------------------------------------------------------
 
+# Each source folder is $work/src/NAME-VERSION, so ../../prefix/include is $prefix/include.
 build_zlib_and_png() {
     local dir
+    local dir zlib=(adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast
+        inflate inftrees trees uncompr zutil)
+    local png=(png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans
+        pngwio pngwrite pngwtran pngwutil)
     dir=$(source_dir zlib)
-    (cd "$dir" && for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback \
-        inffast inflate inftrees trees uncompr zutil; do "${cross[@]}" -c $f.c -o $f.o || exit 1; done &&
-        x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" ./*.o && cp zlib.h zconf.h "$prefix/include/") ||
-        fail "zlib does not build"
+    (cd "$dir" && for f in "${zlib[@]}"; do "${cross[@]}" -c $f.c -o $f.o || exit 1; done &&
+        x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" "${zlib[@]/%/.o}" &&
+        cp zlib.h zconf.h "$prefix/include/") || fail "zlib does not build"
     licence zlib "$dir/LICENSE"
     dir=$(source_dir libpng1.6)
     (cd "$dir" && cp scripts/pnglibconf.h.prebuilt pnglibconf.h &&
-        for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset \
-            pngtrans pngwio pngwrite pngwtran pngwutil; do
-            "${cross[@]}" -I "$prefix/include" -c $f.c -o $f.o || exit 1
+        for f in "${png[@]}"; do
+            "${cross[@]}" -I ../../prefix/include -c $f.c -o $f.o || exit 1
         done &&
-        x86_64-w64-mingw32-ar rcs "$prefix/lib/libpng.a" ./*.o &&
+        x86_64-w64-mingw32-ar rcs "$prefix/lib/libpng.a" "${png[@]/%/.o}" &&
         cp png.h pngconf.h pnglibconf.h "$prefix/include/") || fail "libpng does not build"
     licence libpng "$dir/LICENSE"
 }
@@ -138,20 +169,23 @@ build_freeimage() {
     sed -i -E '/AddNode\(Init(JPEG|JNG|MNG|TIFF|G3|EXR|J2K|JP2|RAW|WEBP|JXR)\)/d' \
         "$dir/Source/FreeImage/Plugin.cpp"
     mkdir -p "$dir/objects"
-    local file
+    local file objects=()
     for file in $(cd "$dir" && ls Source/FreeImage/*.c Source/FreeImage/*.cpp Source/Metadata/*.cpp \
-        Source/FreeImageToolkit/*.cpp | grep -Ev "$needs_more"); do
+        Source/FreeImageToolkit/*.cpp | grep -Ev "$needs_more" | sort); do
         local compiler=("${crossxx[@]}" -std=c++11)
         [ "${file##*.}" = c ] && compiler=("${cross[@]}")
         (cd "$dir" && "${compiler[@]}" -DFREEIMAGE_EXPORTS -I Source -I Source/Metadata \
-            -I Source/FreeImageToolkit -I "$prefix/include" -c "$file" \
+            -I Source/FreeImageToolkit -I ../../prefix/include -c "$file" \
             -o "objects/$(basename "$file").o") || fail "FreeImage: $file does not build"
+        objects+=("$dir/objects/$(basename "$file").o")
     done
+    # Linked in the order of the objects' names in the C locale (what a glob gives there).
+    mapfile -t objects < <(printf '%s\n' "${objects[@]}" | sort)
     # No timestamp in the header and no symbols, and linked under its bare name, from which the
     # linker derives the DLL's base address: the same sources give the same bytes wherever the
     # cache is.
     (cd "$prefix/bin" && x86_64-w64-mingw32-g++ -shared -s -static-libgcc -static-libstdc++ \
-        -Wl,--no-insert-timestamp -o FreeImage.dll "$dir"/objects/*.o \
+        -Wl,--no-insert-timestamp -o FreeImage.dll "${objects[@]}" \
         "$prefix/lib/libpng.a" "$prefix/lib/libz.a" \
         -Wl,--out-implib,"$prefix/lib/libFreeImage.dll.a" -Wl,-Bstatic -lwinpthread) ||
         fail "FreeImage.dll does not link"
@@ -177,7 +211,7 @@ build_glfw() {
     dir=$(source_dir glfw3)
     cmake -S "$dir" -B "$work/glfw-build" -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DGLFW_BUILD_EXAMPLES=OFF \
-        -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF >"$work/glfw.log" 2>&1 &&
+        -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF "${launcher[@]}" >"$work/glfw.log" 2>&1 &&
         cmake --build "$work/glfw-build" -j"$(nproc)" >>"$work/glfw.log" 2>&1 &&
         cmake --install "$work/glfw-build" >>"$work/glfw.log" 2>&1 ||
         fail "GLFW does not build: see $work/glfw.log"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Windows release zip as a Windows user downloads it: scripts/package-windows.sh makes it
-# twice, in two folders, and both times the same bytes come out; it is named after the version,
-# holds the program, its DLL, README.txt and every licence, all dated the release's day; and the
-# executable carries the icon and version that Explorer shows. The zip is left in
-# WORK_DIR/build/dist for the run under wine (the wine backend).
+# twice, the second time in another folder, locale (fr_FR.UTF-8, which sorts file names another
+# way), time zone and umask, with the libraries built again in a scratch cache in that locale
+# (most of their compiles come from ccache), and both times the same bytes come out, or the files that
+# differ are named; it is named after the version, holds the program, its DLL, README.txt and
+# every licence, all dated the release's day; the record beside it names the commit, the
+# libraries' Debian sources and the toolchain; and the executable carries the icon and version
+# that Explorer shows. The zip is left in WORK_DIR/build/dist for the run under wine.
 #
 #   release.sh SOURCE_DIR WORK_DIR
 #
@@ -31,24 +34,58 @@ harness_begin
 
 command -v wrestool >/dev/null || fail "wrestool is not installed (scripts/setup.sh installs it)"
 
+# package FOLDER [COMMAND...]: package-windows.sh into FOLDER, run through COMMAND (env, say).
 package() {
-    bash "$src/scripts/package-windows.sh" "$work/$1" "$work/$1/dist" 2>"$work/$1.log" | tail -n 1 ||
-        { tail -n 20 "$work/$1.log" >&2; fail "package-windows.sh failed: see $work/$1.log"; }
+    local folder=$1
+    shift
+    "$@" bash "$src/scripts/package-windows.sh" "$work/$folder" "$work/$folder/dist" \
+        2>"$work/$folder.log" | tail -n 1 ||
+        { tail -n 20 "$work/$folder.log" >&2; fail "package-windows.sh failed: see $work/$folder.log"; }
 }
 
 build_twice() {
     note "building the zip"
     zip=$(package build)
     [ -f "$zip" ] || fail "package-windows.sh printed no zip ($zip)"
-    note "building it again in another folder"
-    local again
-    again=$(package build-again)
-    cmp -s "$zip" "$again" ||
-        fail "two builds of the same sources differ: $zip and $again ($(cmp "$zip" "$again" | head -n 1))"
+    local again libraries=$work/libraries-again found
+    note "building it again in another folder under umask 0002, fr_FR.UTF-8 and Pacific/Auckland," \
+        "the libraries too"
+    rm -rf "$libraries"
+    again=$( (umask 0002 && package build-again env ORVANEL_WINDOWS_CACHE="$libraries" \
+        LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 TZ=Pacific/Auckland) )
+    found=$("$PYTHON" "$src/tests/release/differ.py" "$zip" "$again") ||
+        fail "two builds of the same sources differ: $zip and $again:"$'\n'"$found"
+    rm -rf "$libraries"
     read -r version date <"$work/build/windows/windows/release.txt"
     [ "$(basename "$zip")" = "orvanel-$version-windows-x86_64.zip" ] ||
         fail "the zip is named $(basename "$zip"), not after version $version"
     note "$(basename "$zip"): $(stat -c %s "$zip") bytes, the same bytes from both builds"
+}
+
+# The record beside the zip: the commit and the zip's checksum, each library's Debian source with
+# its version, and the mingw-w64 toolchain with its version.
+check_record() {
+    local record=${zip%.zip}.buildinfo package commit
+    [ -f "$record" ] || fail "no record of the build's inputs beside the zip ($record)"
+    commit=$(git -C "$src" rev-parse HEAD 2>/dev/null ||
+        awk '$1 == "commit" { print $2 }' "$src/.orvanel-source")  # a copy in a Debian root
+    grep -qx "Git-Commit: $commit" "$record" || fail "$record does not name the commit $commit"
+    grep -q " $(sha256sum "$zip" | cut -d' ' -f1) .*$(basename "$zip")$" "$record" ||
+        fail "$record does not hold the zip's sha256"
+    # listed PACKAGE: the record's line " PACKAGE (= VERSION)...", printed as "VERSION) ...".
+    listed() {
+        awk -v name="$1" '$1 == name && $2 == "(=" { $1 = $2 = ""; print substr($0, 3) }' "$record"
+    }
+    for package in zlib libpng1.6 glfw3 glew freeimage; do
+        [[ $(listed "$package") =~ ^[^\ ]+\)\ [0-9a-f]{64}$ ]] ||
+            fail "$record does not name the source package $package with its version and .dsc"
+    done
+    for package in gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
+        binutils-mingw-w64-x86-64 cmake; do
+        [[ $(listed "$package") =~ ^[^\ ]+\),?$ ]] ||
+            fail "$record does not name the toolchain package $package with its version"
+    done
+    note "record: $(basename "$record"), $(grep -c '^ ' "$record") inputs"
 }
 
 # Everything that goes in, and nothing more: the licence of each library built into the two
@@ -85,5 +122,6 @@ check_explorer_view() {
 rm -f "$work"/build/dist/*.zip "$work"/build-again/dist/*.zip  # no zip of an earlier run counts
 build_twice
 check_contents
+check_record
 check_explorer_view
 note "PASS: $zip"
