@@ -2,7 +2,7 @@
 // matches the canvas's pixels to what the screen shows before each frame, counts the frames,
 // turns the touch buttons into the camera keys they name, keeps Tab for moving the focus,
 // toggles full screen, and says in words why the fountain cannot show: no WebGL2, a page opened
-// from a file, a start that failed, a lost context. window.orvanel holds what the page knows, for
+// from a file, a program file that did not arrive whole, a start that failed, a lost context. window.orvanel holds what the page knows, for
 // people with a console and for the browser tests.
 'use strict';
 
@@ -53,20 +53,35 @@
             show('Orvanel could not start here: ' + line.replace(/^orvanel: /, ''));
     }
 
+    // A file of the program that did not come, or came damaged: a half-finished upload, a script
+    // blocked on the way.
+    function showIncomplete(file) {
+        show('Part of Orvanel did not arrive: the browser could not load ' + file + ' from this ' +
+             'site, or it came damaged. Reload the page; if this message stays, the site is ' +
+             'incomplete or something between it and this browser blocks the file.');
+    }
+
+    // Whether the program's runtime is up: a failure before that is one of its files.
+    let started = false;
+
     // The program did not get as far as its first frame: its loader gave up (the wasm did not
     // arrive or did not compile) or something threw on the way. Later errors are the browser's
     // console's business, and a message already shown stays.
-    function startFailed(what) {
+    function startFailed(what, file) {
         if (state.frames > 0 || state.message !== null)
             return;
         if (location.protocol === 'file:')
             showBlockedFile();
+        else if (file)
+            showIncomplete(file);
         else
             showFailure(String(what));
     }
 
+    // An error thrown while orvanel.js itself is read (a file cut short) is that file's fault.
     window.addEventListener('error', function (event) {
-        startFailed(event.message);
+        const fromProgram = !started && /\/orvanel\.js$/.test(event.filename || '');
+        startFailed(event.message, fromProgram ? 'orvanel.js' : null);
     });
     window.addEventListener('unhandledrejection', function (event) {
         startFailed(event.reason);
@@ -221,13 +236,25 @@
             if (state.firstFrameMs === null)
                 state.firstFrameMs = performance.now();
         },
-        onAbort: startFailed,
+        onRuntimeInitialized: function () {
+            started = true;
+        },
+        // The loader aborts before the runtime is up when orvanel.wasm did not arrive or did not
+        // compile; after, the program itself failed.
+        onAbort: function (what) {
+            startFailed(what, started ? null : 'orvanel.wasm');
+        },
     };
 
+    // A script that does not load reports it on its own element only: the event neither bubbles
+    // nor reaches the window's error listener.
     function loadProgram() {
         const script = document.createElement('script');
         script.src = 'orvanel.js';
         script.async = true;
+        script.addEventListener('error', function () {
+            startFailed('no orvanel.js', 'orvanel.js');
+        });
         document.body.appendChild(script);
     }
 

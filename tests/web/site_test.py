@@ -4,8 +4,8 @@
 # drift, K and L turn the view, resizes (also at device pixel ratio 2 and down to 320 CSS pixels
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
-# title and the program's icon; with WebGL turned off, the context lost, JavaScript off or the
-# page opened from a file the page says so in words; and on a phone (where the engine can touch)
+# title and the program's icon; with WebGL turned off, the context lost, JavaScript off, the
+# page opened from a file or a file of the program missing or cut short the page says so in words; and on a phone (where the engine can touch)
 # the buttons fit the screen and a tap stops and turns the view.
 #
 #   site_test.py ENGINE SITE_DIR [unittest's options and test names]
@@ -442,6 +442,38 @@ class WhereItCannotRun(unittest.TestCase):
             print("message: %s" % text)
             check("http.server" in text, "the message does not say how to serve the folder: %s"
                   % text)
+
+    def test_site_in_part(self):
+        """A site that arrived only in part (a half-finished upload, a blocked file): without
+        orvanel.js, with it cut short, without orvanel.wasm, with it cut short, the page names
+        the file in words within seconds, and no frame runs."""
+        cases = (("orvanel.js", "missing"), ("orvanel.js", "cut short"),
+                 ("orvanel.wasm", "missing"), ("orvanel.wasm", "cut short"))
+        with browser.start(engine) as b:
+            for name, fault in cases:
+                with self.subTest("%s %s" % (name, fault)):
+                    folder = os.path.join(WORK, "part-%s-%s" % (name, fault.replace(" ", "-")))
+                    shutil.copytree(site_dir, folder)
+                    path = os.path.join(folder, name)
+                    if fault == "missing":
+                        os.remove(path)
+                    else:
+                        os.truncate(path, os.path.getsize(path) // 2)
+                    part = browser.Server(folder, record=True)
+                    try:
+                        b.open(part.url)
+                        began = time.monotonic()
+                        text = self.message(b)
+                        print("%s %s: message after %.1f s" % (name, fault,
+                                                              time.monotonic() - began))
+                        # Two animation frames: the message has been painted.
+                        b.evaluate("new Promise(r => requestAnimationFrame(() => "
+                                   "requestAnimationFrame(() => r(true))))")
+                        b.screenshot(folder + ".png")
+                    finally:
+                        part.close()
+                    check(name in text, "the message does not name %s: %s" % (name, text))
+                    check(b.frames() == 0, "frames ran without all of the program")
 
     def test_without_javascript(self):
         """With JavaScript off the page says so in words: a few lines of bright text across the
