@@ -5,8 +5,9 @@
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
 # title and the program's icon; with WebGL turned off, the context lost, JavaScript off, the
-# page opened from a file or a file of the program missing or cut short the page says so in words; and on a phone (where the engine can touch)
-# the buttons fit the screen and a tap stops and turns the view.
+# page opened from a file or a file of the program missing or cut short the page says so in
+# words; and on a phone from 320 CSS pixels across, upright or on its side (where the engine can
+# touch), the buttons fit the screen and a tap stops and turns the view.
 #
 #   site_test.py ENGINE SITE_DIR [unittest's options and test names]
 #
@@ -281,10 +282,10 @@ def tap(page, label, times=1):
         page.b.tap(*button_centre(page.b, label))
 
 
-def phone(b, width, height, ratio, name):
-    """A phone of width x height CSS pixels: every button inside it and 44 pixels or more, the
-    fountain visible above or beside them; a tap on stop stops the drift, on slower moves the
-    camera back, on turn turns the view."""
+def phone(b, width, height, ratio, name, taps):
+    """A phone of width x height CSS pixels: every button inside it and 44 pixels or more, with
+    nothing to scroll to, the fountain visible above or beside them; with `taps`, a tap on stop
+    stops the drift, on slower moves the camera back, on turn turns the view."""
     page = Page(b)
     b.viewport(width, height, ratio, touch=True)
     b.open(server.url)
@@ -310,12 +311,20 @@ def phone(b, width, height, ratio, name):
                box[2] < canvas[1] + canvas[3] and box[1] + box[3] > canvas[0] and
                box[2] + box[4] > canvas[1]]
     check(not overlap, "buttons cover the picture: %s" % overlap)
+    # The buttons stop a finger's pan: whatever lies beyond a scroll could not be reached.
+    hidden = b.evaluate("[document.getElementById('keys'), document.scrollingElement].filter("
+                        "e => e.scrollHeight > e.clientHeight || e.scrollWidth > e.clientWidth)"
+                        ".map(e => e.id || e.tagName)")
+    check(not hidden, "%s has more than it shows" % hidden)
 
     first, second = page.still(name + "-stopped")
     print("%s after stop: %s" % (name, second))
     check(second.count > 0 and second.left > 0 and second.right < second.width - 1 and
           second.bottom < second.height - 1, "the fountain is not wholly in the picture")
     page.page_shot(name)
+    if not taps:
+        no_complaints(b)
+        return
     tap(page, "slower")
     moving = page.shot_until(name + "-slower", lambda p: p.bottom <= second.bottom - 10 * ratio)
     tap(page, "stop")
@@ -356,14 +365,18 @@ class FountainAndKeys(unittest.TestCase):
 
 class Touch(unittest.TestCase):
     def test_phones(self):
-        """Phones upright at 390 and 360 CSS pixels wide and one on its side: the buttons fit,
-        the fountain shows, taps stop and turn the view."""
-        for width, height, ratio, name in ((390, 844, 3, "phone-390x844"),
-                                           (360, 640, 2, "phone-360x640"),
-                                           (844, 390, 3, "phone-landscape-844x390")):
+        """Phones upright from 320 CSS pixels wide, and on their side from 320 high (the
+        browser's bars taken off): the buttons fit, the fountain shows, taps stop and turn the
+        view."""
+        # The taps act the same at any size: they are tried on the smallest phone each way and
+        # on a large one; the layout on all six.
+        for width, height, ratio, taps in ((320, 568, 2, True), (360, 640, 2, False),
+                                           (390, 844, 3, True), (568, 320, 2, True),
+                                           (667, 330, 2, False), (844, 390, 3, False)):
+            name = "phone-%dx%d" % (width, height)
             with self.subTest(name), browser.start(engine) as b:
                 try:
-                    phone(b, width, height, ratio, name)
+                    phone(b, width, height, ratio, name, taps)
                 except browser.Unsupported as e:
                     not_applicable("the phones", e)
                     return
