@@ -2,8 +2,8 @@
 // matches the canvas's pixels to what the screen shows before each frame, counts the frames,
 // turns the touch buttons into the camera keys they name, keeps Tab for moving the focus,
 // toggles full screen, and says in words why the fountain cannot show: no WebGL2, a page opened
-// from a file, a program file that did not arrive whole, a start that failed, a lost context. window.orvanel holds what the page knows, for
-// people with a console and for the browser tests.
+// from a file, a program file that did not arrive whole, a start that failed, a lost context.
+// window.orvanel holds what the page knows, for people with a console and for the browser tests.
 'use strict';
 
 (function () {
@@ -13,10 +13,11 @@
                    touch: false};
     window.orvanel = state;
 
+    // The words go into the alert's live region, there and empty from the start: filling it is
+    // what makes it cover the page (index.html) and what a screen reader announces.
     function show(text) {
         state.message = text;
         message.textContent = text;
-        message.style.display = 'flex';
     }
 
     // --- where the fountain cannot run -------------------------------------------------------

@@ -17,6 +17,8 @@
 #   complaints()                     every error or warning logged for the page so far, as lines
 #   close()
 #
+# Session adds, for every engine, accessibility_violations(): the accessibility engine (axe-core,
+# from tests/web/package.json) put into the page and run on it.
 # start(engine, webgl=...) opens one with a fresh profile; ENGINES names them. Session holds what
 # every driver shares; SocketSession what the two that speak JSON over a WebSocket share.
 import base64
@@ -33,6 +35,11 @@ import time
 import websocket
 
 ENGINES = ("chromium", "firefox", "webkit")
+
+# The accessibility engine, as npm installed it, and the rules it checks.
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core",
+                   "axe.min.js")
+AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"]
 
 
 class Failure(Exception):
@@ -234,6 +241,23 @@ class Session:
             if time.monotonic() > deadline:
                 raise Failure("timed out after %d s waiting for %s" % (seconds, what))
             time.sleep(0.05)
+
+    def accessibility_violations(self):
+        """What axe-core finds in the page as it is now against WCAG 2.0 and 2.1, A and AA, and
+        its best practice: one line per rule broken, with the elements that break it."""
+        if not self.evaluate("typeof window.axe == 'object'"):
+            try:
+                with open(AXE) as f:
+                    source = f.read()
+            except OSError:
+                raise Failure("%s is missing: scripts/setup.sh installs the browser tests' npm "
+                              "packages" % AXE) from None
+            self.evaluate("(0, eval)(%s), true" % json.dumps(source))
+        found = self.evaluate(
+            "axe.run(document, {runOnly: {type: 'tag', values: %s}, resultTypes: ['violations']})"
+            ".then(r => r.violations.map(v => v.id + ' (' + v.impact + '): ' + v.help + ': ' +"
+            " v.nodes.map(n => n.target.join(' ')).join(', ')))" % json.dumps(AXE_TAGS))
+        return found
 
     def frames(self):
         return self.evaluate("window.orvanel ? window.orvanel.frames : 0")

@@ -18,6 +18,7 @@
 # on failure (or when ORVANEL_WEB_KEEP is set).
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -408,6 +409,57 @@ class Identity(unittest.TestCase):
             check(len(description.split()) >= 10, "no description: %r" % description)
             with open(os.path.join(HERE, "..", "..", "resources", "icon.png"), "rb") as f:
                 check(bytes(icon) == f.read(), "the page's icon is not resources/icon.png")
+
+
+class Accessibility(unittest.TestCase):
+    """What a screen reader and an accessibility engine see, on a desktop and on a phone."""
+
+    def check_page(self, b, where):
+        violations = b.accessibility_violations()
+        check(not violations, "%s: the accessibility engine finds:\n  %s"
+              % (where, "\n  ".join(violations)))
+        # Every button is named in words, its glyph hidden from screen readers.
+        names = b.evaluate("Array.from(document.querySelectorAll('button'), e => { "
+                           "const read = e.cloneNode(true); "
+                           "read.querySelectorAll('[aria-hidden=true]').forEach(g => g.remove()); "
+                           "return [e.getAttribute('aria-label'), read.textContent.trim()]; })")
+        words = re.compile(r"[A-Za-z]+( [A-Za-z]+)*")
+        unnamed = [[label, text] for label, text in names
+                   if not words.fullmatch(label or text) or not words.fullmatch(text)]
+        check(not unnamed, "%s: buttons whose name or text a screen reader reads is not words "
+              "(aria-label, text): %s" % (where, unnamed))
+        # The alert's live region is rendered while still empty, so that what is put in it is
+        # announced.
+        region = b.evaluate("(m => [m.getAttribute('role'), getComputedStyle(m).display, "
+                            "getComputedStyle(m).visibility, m.textContent])"
+                            "(document.getElementById('message'))")
+        check(region[:3] == ["alert", "flex", "visible"] and region[3] == "",
+              "%s: the message's live region is not there, empty, before a message: %s"
+              % (where, region))
+        print("%s: %d buttons named in words, no violations" % (where, len(names)))
+
+    def test_desktop_and_phone(self):
+        """A main landmark, a heading, every button named in words, a live region for the
+        messages, and no violation of WCAG 2.1 A and AA or of best practice, with the key line
+        (desktop) and with the buttons (phone, where the engine can emulate one)."""
+        with browser.start(engine) as b:
+            b.viewport(800, 630)
+            b.open(server.url)
+            b.wait_frames(1, "the first frame", seconds=60)
+            self.check_page(b, "desktop 800x630")
+        with browser.start(engine) as b:
+            try:
+                b.viewport(390, 844, 3, touch=True)
+            except browser.Unsupported as e:
+                not_applicable("the phone", e)
+                return
+            b.open(server.url)
+            b.wait_frames(1, "the first frame", seconds=60)
+            if not b.evaluate("window.orvanel.touch"):
+                canvas = b.rect("#canvas")
+                b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
+                b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
+            self.check_page(b, "phone 390x844")
 
 
 class WhereItCannotRun(unittest.TestCase):
