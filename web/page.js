@@ -259,6 +259,15 @@
         document.body.appendChild(script);
     }
 
+    // The service worker (sw.js) keeps the site for a visit without a network. It is asked for
+    // once the page has loaded, so that it takes nothing from the first frame; a browser that
+    // has none, or refuses it (a site not on HTTPS or localhost), shows the page all the same.
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+        window.addEventListener('load', function () {
+            navigator.serviceWorker.register('sw.js').catch(function () {});
+        });
+    }
+
     // The program is loaded only where it can run; elsewhere the page says why. From a file the
     // wasm is asked for once first, the way the program's loader asks: where that is refused,
     // the loader's own failure would come from a script the browser treats as foreign, whose

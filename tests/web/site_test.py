@@ -34,7 +34,9 @@ import keyboard  # noqa: E402
 import screenshot  # noqa: E402
 
 WORK = tempfile.mkdtemp(prefix="orvanel-web.")
-SITE_FILES = ("index.html", "page.js", "icon.png", "orvanel.js", "orvanel.wasm")
+SITE_FILES = ("index.html", "page.js", "icon.png", "orvanel.js", "orvanel.wasm", "manifest.json",
+              "icon-192.png", "icon-512.png", "sw.js")
+FINISH_SITE = os.path.join(HERE, "..", "..", "web", "finish_site.py")
 engine = None  # set by main from the command line
 site_dir = None
 server = None  # the site's server, for the whole run
@@ -460,6 +462,78 @@ class Accessibility(unittest.TestCase):
                 b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
                 b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
             self.check_page(b, "phone 390x844")
+
+
+class InstallableAndOffline(unittest.TestCase):
+    def worker(self, folder):
+        """The build's cache name in the site's service worker, and how many files it keeps."""
+        with open(os.path.join(folder, "sw.js")) as f:
+            text = f.read()
+        return (re.search(r"const CACHE = 'orvanel-' \+ '(\w+)'", text).group(1),
+                len(re.search(r"const FILES = \[(.*)\]", text).group(1).split(",")))
+
+    def wait_cache(self, b, build, files):
+        """Waits until the service worker is in charge and its one cache is the build's, whole."""
+        b.wait_for("navigator.serviceWorker.ready.then(() => caches.keys()).then(k => "
+                   "k.length == 1 && k[0] == 'orvanel-%s' && caches.open(k[0]))"
+                   ".then(c => c && c.keys()).then(r => r && r.length == %d)" % (build, files),
+                   "the service worker's cache orvanel-%s with %d files" % (build, files), 60)
+
+    def test_install_offline_and_new_build(self):
+        """The first visit caches the site (in Chromium: installable, no errors); a rebuild with
+        a changed file is served at the next visit and replaces the cache; then, with the
+        server gone (and in Chromium the network emulated offline), a reload shows that build's
+        fountain from the cache."""
+        folder = os.path.join(WORK, "offline-site")
+        shutil.copytree(site_dir, folder)
+        site = browser.Server(folder)
+        try:
+            with browser.start(engine) as b:
+                b.viewport(800, 630)
+                b.open(site.url)
+                b.wait_frames(1, "the first frame", seconds=60)
+                if not b.evaluate("'serviceWorker' in navigator && isSecureContext"):
+                    not_applicable("the service worker", "the page has no navigator.serviceWorker")
+                    return
+                first, files = self.worker(folder)
+                self.wait_cache(b, first, files)
+                if engine == "chromium":
+                    errors = b.send("Page.getInstallabilityErrors")["installabilityErrors"]
+                    check(not errors, "not installable: %s" % errors)
+                    manifest = b.send("Page.getAppManifest")
+                    check(not manifest.get("errors"), "the manifest has errors: %s"
+                          % manifest.get("errors"))
+
+                # A new build whose page has another title: its worker has another cache.
+                with open(os.path.join(folder, "index.html")) as f:
+                    page = f.read()
+                with open(os.path.join(folder, "index.html"), "w") as f:
+                    f.write(page.replace("<title>Orvanel", "<title>Orvanel, rebuilt", 1))
+                subprocess.run([sys.executable, FINISH_SITE, folder], check=True)
+                second = self.worker(folder)[0]
+                check(second != first, "a changed page left the cache's name %s" % first)
+                b.open(site.url)
+                check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+                      "the next visit after a rebuild did not get the new page")
+                self.wait_cache(b, second, files)
+                print("cache orvanel-%s replaced by orvanel-%s" % (first, second))
+
+                site.close()
+                if engine == "chromium":
+                    b.send("Network.enable")
+                    b.send("Network.emulateNetworkConditions", offline=True, latency=0,
+                           downloadThroughput=-1, uploadThroughput=-1)
+                b.open(site.url)
+                b.wait_frames(1, "a frame from the cached site", seconds=60)
+                page = Page(b)
+                press(page, "s")  # at once: the camera drifts past the fountain in 5 s
+                check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+                      "offline, the cache served the old build's page")
+                picture = page.settled("offline")
+                page.page_shot("offline")
+                print("offline: %s" % picture)
+        finally:
+            site.close()
 
 
 class WhereItCannotRun(unittest.TestCase):
