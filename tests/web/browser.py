@@ -149,6 +149,23 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+# The site's camera drifts from its first tick and passes the fountain after 5 s, sooner than a
+# busy machine may let a driver press S after the first frame. Evaluated while the program's wasm
+# is held back (Server.hold), this wraps the page's hook before each frame (Module.preMainLoop)
+# once, so that the first frame, before its first tick, hears S as the keyboard would send it;
+# the wrapper then puts the hook back.
+STOP_BEFORE_FIRST_TICK = """(pre => {
+    Module.preMainLoop = () => {
+        Module.preMainLoop = pre;
+        const s = new KeyboardEvent('keydown', {key: 's', code: 'KeyS', bubbles: true});
+        Object.defineProperty(s, 'keyCode', {value: 83});
+        window.dispatchEvent(s);
+        return pre();
+    };
+    return true;
+})(Module.preMainLoop)"""
+
+
 # An expression's value as JSON text, the same way in every engine: each protocol has its own
 # form for a value, and text is the one they all pass unchanged.
 def as_json(expression):

@@ -291,16 +291,22 @@ def phone(b, width, height, ratio, name, taps):
     stops the drift, on slower moves the camera back, on turn turns the view."""
     page = Page(b)
     b.viewport(width, height, ratio, touch=True)
-    b.open(server.url)
+    # Stopped before the first tick: the camera drifts 6 units a second and passes the fountain
+    # after 5 s, sooner than a busy machine may let a tap follow the first frame. The taps on
+    # stop below stop it again after it moved.
+    server.hold("orvanel.wasm")
+    try:
+        b.open(server.url)
+        b.evaluate(browser.STOP_BEFORE_FIRST_TICK)
+    finally:
+        server.release()
     b.wait_frames(1, "the first frame", seconds=60)
-    # Stop at once: the camera drifts 6 units a second and passes the fountain after 5 s. A
-    # browser that does not say in advance that its screen is touched (Firefox here) tells the
+    # A browser that does not say in advance that its screen is touched (Firefox here) tells the
     # page so with the visitor's first touch, here on the picture.
     if not b.evaluate("window.orvanel.touch"):
         canvas = b.rect("#canvas")
         b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
         b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
-    tap(page, "stop")
     b.wait_for("(c => c.width == Math.round(c.getBoundingClientRect().width * %d))"
                "(document.getElementById('canvas'))" % ratio, "the canvas to fit")
     boxes = page.inside("#keys button")
