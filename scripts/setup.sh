@@ -19,6 +19,25 @@ if [ "$(. /etc/os-release && echo "${VERSION_ID:-99}" | cut -d. -f1)" -ge 13 ]; 
     glfw_wayland=yes
 fi
 
+# Whether tests/web/node_modules holds exactly the npm packages of tests/web/package-lock.json,
+# as npm's own record of what it installed there says.
+web_tests="$(dirname "$0")/../tests/web"
+npm_packages_installed() {
+    command -v python3 >/dev/null && python3 - "$web_tests" <<'PY'
+import json, os, sys
+def packages(path):
+    with open(path) as f:
+        return {k: (v.get("version"), v.get("integrity"))
+                for k, v in json.load(f)["packages"].items() if k}
+try:
+    same = packages(os.path.join(sys.argv[1], "package-lock.json")) == \
+        packages(os.path.join(sys.argv[1], "node_modules", ".package-lock.json"))
+except (OSError, ValueError, KeyError):
+    same = False
+sys.exit(0 if same else 1)
+PY
+}
+
 # Building the program; with GLFW 3.4 it checks a Wayland session through libwayland-client,
 # found by pkg-config.
 build_packages=(
@@ -68,9 +87,9 @@ test_packages=(
     # WebDriver BiDi, both over python3-websocket; WebKitGTK's MiniBrowser through
     # WebKitWebDriver, which webkit2gtk-driver brings
     chromium python3-websocket firefox-esr webkit2gtk-driver
-    # npm, for the accessibility engine those tests load into the page (a node that brings its
-    # own npm needs no other)
-    $(command -v npm >/dev/null || echo npm)
+    # npm, for the accessibility engine those tests load into the page, where it is to be
+    # installed (a node that brings its own npm needs no other)
+    $(npm_packages_installed || command -v npm >/dev/null || echo npm)
     # the same sources are built several times a run: compile each only once
     ccache
     # driving the real window as a person would: window manager, keys, screenshots
@@ -124,11 +143,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The browser tests' npm packages, at the exact versions of tests/web/package-lock.json, again
-# whenever the lock is newer than what npm installed from it.
-if [ -z "${1:-}" ]; then
-    web_tests="$(dirname "$0")/../tests/web"
-    if ! [ "$web_tests/node_modules/.package-lock.json" -nt "$web_tests/package-lock.json" ]; then
-        echo "setup: installing the browser tests' npm packages (tests/web/package-lock.json)"
-        (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
-    fi
+# whenever they differ from what npm installed.
+if [ -z "${1:-}" ] && ! npm_packages_installed; then
+    echo "setup: installing the browser tests' npm packages (tests/web/package-lock.json)"
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
