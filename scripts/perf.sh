@@ -326,6 +326,33 @@ $(cat "$out/web-firefox.md")
 **WebKitGTK**
 
 $(cat "$out/web-webkit.md")
+
+### The first paint and the program's one WebGL2 context
+
+Until 2026-12-18 the page decided whether WebGL2 was there by making a context on a canvas of its
+own, in its first script task, before anything was painted; the program then made its own. Now
+\`web/page.js\` paints first (it starts one animation frame later) and then makes the program's
+context on the program's canvas, with the attributes the program needs; emscripten's GLFW, asking
+that canvas for WebGL2, gets the same context, so the page makes one context, not two (the
+browser tests count them: \`FountainAndKeys\` requires exactly one). The service worker is asked
+for after the first frame, so that its downloads do not compete with it.
+
+A first visit in a fresh browser, the page before (as of commit \`760a09d\`, the probe on a spare
+canvas) and after, measured with \`bench/web/first_visit.py --rounds 5\` (the two builds taking
+turns, a warm-up round dropped), ms from the navigation's start, median (min–max):
+
+| Engine | First contentful paint, before | after | End of the first frame, before | after |
+|---|---|---|---|---|
+| Chromium (SwiftShader) | 2392 (1048–4516) | 4612 (1136–6056) | 3388 (1251–4695) | 5024 (1609–6732) |
+| Firefox ESR (llvmpipe) | 737 (455–1445) | 1247 (243–3654) | 2339 (1788–3273) | 2880 (1099–5763) |
+| WebKitGTK (llvmpipe) | 2058 (539–3960) | 721 (190–1678) | 2962 (2058–3960) | 3914 (1965–4648) |
+
+These were taken while a full CI run shared the two cores (load average 15 to 17, against about 2
+for the figures above), and each spread is wider than any difference between the builds: they
+settle nothing either way, beyond that the fastest first paint and first frame are the new
+page's in Firefox and WebKit (paint 243 and 190 ms against 455 and 539), and not in Chromium
+(paint 1136 against 1048). What is certain is structural: no second context is made, and nothing but the
+page's own parsing stands before its first paint. To be measured again on a quiet machine.
 WEB
 
 cat <<ALLOC

@@ -22,12 +22,19 @@
 
     // --- where the fountain cannot run -------------------------------------------------------
 
+    // The program's own context, made on its canvas: whether it can be made is whether the
+    // fountain can run, and the program's GLFW, asking the canvas for WebGL2, gets this one (a
+    // canvas has one context of a kind, whatever a later request asks for), so no spare context
+    // is ever made. Opaque, without stencil or multisampling: the fountain needs none of them,
+    // and a canvas with alpha costs the browser a blend with the page behind it on every frame.
     // Some engines (WebKit among them) drop the WebGL globals altogether when WebGL is off, and
     // the program's glue would then fail on a missing name before it could say anything.
+    const CONTEXT = {alpha: false, depth: true, stencil: false, antialias: false};
+
     function offersWebGL2() {
         try {
             return typeof WebGL2RenderingContext !== 'undefined' &&
-                !!document.createElement('canvas').getContext('webgl2');
+                !!canvas.getContext('webgl2', CONTEXT);
         } catch (e) {
             return false;
         }
@@ -223,6 +230,15 @@
 
     // --- the program ---------------------------------------------------------------------------
 
+    // The service worker (sw.js) keeps the site for a visit without a network. It is asked for
+    // once the fountain shows, so that its downloads take nothing from the first frame; a
+    // browser that has none, or refuses it (a site not on HTTPS or localhost), shows the page
+    // all the same.
+    function keepOffline() {
+        if ('serviceWorker' in navigator && location.protocol !== 'file:')
+            navigator.serviceWorker.register('sw.js').catch(function () {});
+    }
+
     window.orvanelPage = {toggleFullscreen: toggleFullscreen, showFailure: showFailure};
 
     window.Module = {
@@ -234,8 +250,10 @@
         preMainLoop: fit,
         postMainLoop: function () {
             state.frames += 1;
-            if (state.firstFrameMs === null)
+            if (state.firstFrameMs === null) {
                 state.firstFrameMs = performance.now();
+                keepOffline();
+            }
         },
         onRuntimeInitialized: function () {
             started = true;
@@ -259,23 +277,22 @@
         document.body.appendChild(script);
     }
 
-    // The service worker (sw.js) keeps the site for a visit without a network. It is asked for
-    // once the page has loaded, so that it takes nothing from the first frame; a browser that
-    // has none, or refuses it (a site not on HTTPS or localhost), shows the page all the same.
-    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-        window.addEventListener('load', function () {
-            navigator.serviceWorker.register('sw.js').catch(function () {});
-        });
-    }
-
     // The program is loaded only where it can run; elsewhere the page says why. From a file the
     // wasm is asked for once first, the way the program's loader asks: where that is refused,
     // the loader's own failure would come from a script the browser treats as foreign, whose
     // errors the page never hears of.
-    if (!offersWebGL2())
-        showNoWebGL2();
-    else if (location.protocol === 'file:')
-        fetch('orvanel.wasm').then(loadProgram, showBlockedFile);
-    else
-        loadProgram();
+    function start() {
+        if (!offersWebGL2())
+            showNoWebGL2();
+        else if (location.protocol === 'file:')
+            fetch('orvanel.wasm').then(loadProgram, showBlockedFile);
+        else
+            loadProgram();
+    }
+
+    // Making the context takes a software renderer a quarter of a second: the page is painted
+    // first (the frame after this one has begun), so the visitor sees it at once.
+    requestAnimationFrame(function () {
+        setTimeout(start, 0);
+    });
 })();

@@ -29,6 +29,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import threading
 import time
 
@@ -62,7 +63,8 @@ def start(engine, **options):
 # What WebKitWebDriver cannot report: the page's console errors and warnings and its uncaught
 # errors, kept in window.__orvanelComplaints by a script the server puts first in every page's
 # head when asked to (Server(record=True)). It only wraps console.error and console.warn and
-# listens; it draws nothing and costs a frame nothing.
+# listens; it draws nothing and costs a frame nothing. It also keeps every distinct WebGL context
+# that the page's canvases hand out, in window.__orvanelContexts, so that a test can count them.
 RECORDER = b"""<script>(function () {
   const found = window.__orvanelComplaints = [];
   for (const level of ['error', 'warn']) {
@@ -74,6 +76,14 @@ RECORDER = b"""<script>(function () {
   }
   window.addEventListener('error', e => found.push('exception: ' + e.message));
   window.addEventListener('unhandledrejection', e => found.push('unhandled rejection: ' + e.reason));
+  const contexts = window.__orvanelContexts = [];
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind) {
+    const context = getContext.apply(this, arguments);
+    if (context && /^webgl/.test(kind) && !contexts.includes(context))
+      contexts.push(context);
+    return context;
+  };
 })();</script>
 """
 
@@ -86,7 +96,7 @@ class Server:
 
     def __init__(self, folder, record=False):
         handler = functools.partial(_QuietHandler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = _QuietServer(("127.0.0.1", 0), handler)
         self.httpd.gates = {}
         self.httpd.record = record
         self.httpd.failures = []
@@ -107,6 +117,14 @@ class Server:
         self.release()
         self.httpd.shutdown()
         self.httpd.server_close()
+
+
+class _QuietServer(http.server.ThreadingHTTPServer):
+    # A browser closed, or a page left, while an answer was on its way (the site's service worker
+    # downloads the whole site in the background): nothing failed on the server's side.
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):

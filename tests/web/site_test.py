@@ -191,6 +191,9 @@ def fountain_and_keys(b):
     start = page.settled("start")
     print("start: %s" % start)
     check(start.width == 800 and start.height == 600, "the canvas is not 800x600")
+    # The page's check for WebGL2 makes the program's own context: no spare one is made.
+    contexts = b.evaluate("window.__orvanelContexts.length")
+    check(contexts == 1, "the page made %d WebGL contexts, not the program's one" % contexts)
     check(start.count <= 0.02 * 800 * 600, "more bright pixels than a fountain lights")
     check(start.right - start.left < 200 and start.bottom - start.top < 200,
           "bright pixels spread over the picture: not one fountain")
