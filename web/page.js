@@ -255,6 +255,15 @@
                 keepOffline();
             }
         },
+        // The program has arrived and compiled while the page was painted; its context is made
+        // now, just before its main() asks for it. Without one the page says why, and main()
+        // waits for good on a dependency that never comes.
+        preRun: function () {
+            if (!offersWebGL2()) {
+                showNoWebGL2();
+                Module.addRunDependency('webgl2');
+            }
+        },
         onRuntimeInitialized: function () {
             started = true;
         },
@@ -277,22 +286,17 @@
         document.body.appendChild(script);
     }
 
-    // The program is loaded only where it can run; elsewhere the page says why. From a file the
-    // wasm is asked for once first, the way the program's loader asks: where that is refused,
-    // the loader's own failure would come from a script the browser treats as foreign, whose
-    // errors the page never hears of.
-    function start() {
-        if (!offersWebGL2())
-            showNoWebGL2();
-        else if (location.protocol === 'file:')
-            fetch('orvanel.wasm').then(loadProgram, showBlockedFile);
-        else
-            loadProgram();
-    }
-
-    // Making the context takes a software renderer a quarter of a second: the page is painted
-    // first (the frame after this one has begun), so the visitor sees it at once.
-    requestAnimationFrame(function () {
-        setTimeout(start, 0);
-    });
+    // The program is loaded only where the engine has WebGL2; elsewhere the page says why. Only
+    // the engine's WebGL2 is looked for here, without making a context: making one takes a
+    // software renderer a quarter of a second, which would hold the first paint back. The program
+    // is fetched and compiled meanwhile, and its context made just before it runs (preRun). From
+    // a file the wasm is asked for once first, the way the program's loader asks: where that is
+    // refused, the loader's own failure would come from a script the browser treats as foreign,
+    // whose errors the page never hears of.
+    if (typeof WebGL2RenderingContext === 'undefined')
+        showNoWebGL2();
+    else if (location.protocol === 'file:')
+        fetch('orvanel.wasm').then(loadProgram, showBlockedFile);
+    else
+        loadProgram();
 })();
