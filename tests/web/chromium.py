@@ -2,7 +2,8 @@
 # Debian's headless Chromium driven through its DevTools protocol (Debian's python3-websocket),
 # as browser.py's contract asks, with a fresh profile that reaches nothing else; besides, the
 # protocol itself (send, wait_event) for the page's picture (picture.py, virtual time) and the
-# web measurements (bench/web/measure.py). WebGL2 comes from SwiftShader through ANGLE, on the CPU.
+# web measurements (bench/web/measure.py). WebGL2 comes through ANGLE, on the CPU, on one of the
+# ANGLE_BACKENDS below.
 import json
 import os
 import shutil
