@@ -53,10 +53,14 @@ say "building make_icon for this machine"
 configure_and_build "$build/host" "$build/host.log" make_icon
 
 # Everything static but FreeImage, whose DLL initialises the library as the program expects (see
-# windows-libraries.sh); stripped, as nobody debugs a release zip with its symbols.
+# windows-libraries.sh); stripped, as nobody debugs a release zip with its symbols. FreeImage is
+# linked from its DLL, not its import library: ld orders the import table by the path of each
+# import library, so a cache in /tmp and one in /var (before and after the toolchain's /usr) gave
+# two different executables; the imports ld makes from a DLL carry no path.
 say "building orvanel.exe"
 configure_and_build "$build/windows" "$build/windows.log" orvanel \
     -DCMAKE_TOOLCHAIN_FILE="$libraries/mingw.cmake" -DORVANEL_MAKE_ICON="$build/host/tools/make_icon" \
+    -DFREEIMAGE_LIBRARY="$libraries/prefix/bin/FreeImage.dll" \
     -DGLEW_USE_STATIC_LIBS=ON -DCMAKE_CXX_FLAGS=-DGLEW_STATIC \
     "-DCMAKE_CXX_STANDARD_LIBRARIES=-lopengl32 -lgdi32 -luser32 -lshell32" \
     "-DCMAKE_EXE_LINKER_FLAGS=-static -s"

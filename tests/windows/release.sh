@@ -47,7 +47,9 @@ build_twice() {
     note "building the zip"
     zip=$(package build)
     [ -f "$zip" ] || fail "package-windows.sh printed no zip ($zip)"
-    local again libraries=$work/libraries-again found
+    # The second libraries under /tmp, the first (by default) under /var: ld orders the import
+    # table by library path, and these two sort on either side of the toolchain's /usr.
+    local again libraries=$E2E_WORK/libraries-again found
     note "building it again in another folder under umask 0002, fr_FR.UTF-8 and Pacific/Auckland," \
         "the libraries too"
     rm -rf "$libraries"
