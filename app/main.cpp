@@ -1,13 +1,17 @@
-// Process entry: runs the one Application and turns an escaping standard exception into a
-// message on standard error (and, where that would go unseen, app/FailureNotice.h) and exit
-// status 1.
+// Process entry: answers the command line's questions (app/CommandLine.h) before anything
+// starts, then runs the one Application and turns an escaping standard exception into a message
+// on standard error (and, where that would go unseen, app/FailureNotice.h) and exit status 1.
 #include <exception>
 #include <iostream>
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/FailureNotice.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine commandLine(argc, argv);
+    if (commandLine.action() != CommandLine::Action::Run)
+        return commandLine.answer(std::cout, std::cerr);
     Application app;
     try {
         app.run();

@@ -28,6 +28,7 @@ set(ORVANEL_ES_FALLBACK_SOURCES
 set(ORVANEL_NO_FALLBACK_SOURCES app/ESFallbackNone.cpp)
 set(ORVANEL_MAIN_SOURCES app/main.cpp)
 set(ORVANEL_DESKTOP_SOURCES
+    app/CommandLine.cpp
     app/WaylandSession.cpp
     app/WindowIdentity.cpp
     app/WindowPlatformDesktop.cpp

@@ -51,8 +51,9 @@ objects=$work/objects
 rm -rf "$objects"
 mkdir -p "$objects"
 for source in "${sources[@]}"; do
+    # ORVANEL_VERSION: the build's project version, which this check does not read.
     x86_64-w64-mingw32-g++ -std=c++17 -O2 -Wall -Wextra -Werror -ffp-contract=off \
-        -I "$src" -isystem "$include" -c "$src/$source" \
+        -DORVANEL_VERSION='"0"' -I "$src" -isystem "$include" -c "$src/$source" \
         -o "$objects/$(echo "$source" | tr / _).o" 2>"$work/errors.txt" ||
         { cat "$work/errors.txt" >&2; fail "$source does not compile for Windows"; }
     echo "ok: $source"
