@@ -1,6 +1,7 @@
 // OpenGL ES 3.0 and WebGL2 as a GLPlatform: a uniform picks the pass, the render pass draws the
 // captured points with their count, every point is a sprite whose size the vertex shader writes
-// (resources/particle_es.vert), polygons are always filled, and pictures go up as RGBA.
+// (particle_es.vert, which cmake/ESShaders.cmake makes from resources/particle.vert), polygons
+// are always filled, and pictures go up as RGBA.
 #include "render/GLPlatform.h"
 
 #include <memory>
