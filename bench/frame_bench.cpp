@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,7 @@ GLsizei spriteSize(const Scene& scene) {
 
 // A fresh particle system of `count` particles in place of the scene's current one.
 void replaceParticles(Scene& scene, GLint count) {
-    delete scene.particles;
-    scene.particles = new ParticleSystem(count);
+    scene.particles = std::make_unique<ParticleSystem>(count);
 }
 
 void compareAtDefaultSize(Scene& scene, const Settings& settings) {

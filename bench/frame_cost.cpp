@@ -6,6 +6,7 @@
 //   orvanel_frame_cost PARTICLES WARMUP FRAMES
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -51,8 +52,7 @@ int main(int argc, char** argv) {
     scene.init(kWidth, kHeight);
     if (!scene.particles)
         return fail("the scene could not be built");
-    delete scene.particles;
-    scene.particles = new ParticleSystem(count);
+    scene.particles = std::make_unique<ParticleSystem>(count);
     scene.handleKey(GLFW_KEY_S);  // as in the frame benchmark
     // Turned half round, the camera sees none of the sprites: our code runs exactly as before,
     // but the driver's pixel work, slow under valgrind and not what is counted, drops out.

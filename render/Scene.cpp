@@ -35,22 +35,25 @@ void setFixedState() {
     platform.fillPolygons();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     platform.enablePointSprites();
-    platform.setPointSize(kPointSize);  // the ES vertex shader writes the same 30
+    platform.setPointSize(kPointSize);  // the ES vertex shader writes the same 30 (ESShaders.cmake)
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 }  // namespace
 
+Scene::Scene() = default;
+Scene::~Scene() = default;
+
 void Scene::init(int width, int height) {
-    program = new ShaderProgram();
+    program = std::make_unique<ShaderProgram>();
     glTransformFeedbackVaryings(program->id, 3, kFeedbackVaryings, GL_SEPARATE_ATTRIBS);
     program->link();
     if (!program->linked)
         return;  // the link log is out; the caller ends the run
 
-    camera = new FlyCamera();
+    camera = std::make_unique<FlyCamera>();
     camera->position = kCameraStart;
-    particles = new ParticleSystem();
+    particles = std::make_unique<ParticleSystem>();
     resize(width, height);
     setFixedState();
 }
@@ -94,10 +97,7 @@ void Scene::handleKey(int key) {
 
 // The context is still current: the particle system and the program delete their GL objects.
 void Scene::release() {
-    delete camera;
-    camera = nullptr;
-    delete particles;
-    particles = nullptr;
-    delete program;
-    program = nullptr;
+    camera.reset();
+    particles.reset();
+    program.reset();
 }

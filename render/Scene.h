@@ -3,6 +3,8 @@
 // frame loop and the window event handlers.
 #pragma once
 
+#include <memory>
+
 #include <glm/glm.hpp>
 
 class FlyCamera;
@@ -11,10 +13,14 @@ class ShaderProgram;
 
 class Scene {
   public:
-    ShaderProgram* program = nullptr;     // owned; set before linking
-    ParticleSystem* particles = nullptr;  // owned; only after a successful link
-    FlyCamera* camera = nullptr;          // owned; only after a successful link
-    glm::mat4 projection;                 // written only by resize
+    std::unique_ptr<ShaderProgram> program;     // set before linking
+    std::unique_ptr<ParticleSystem> particles;  // only after a successful link
+    std::unique_ptr<FlyCamera> camera;          // only after a successful link
+    glm::mat4 projection = glm::mat4(1.0f);     // written by resize
+
+    Scene();
+    // Releases what release() has not, so the context must still be current then.
+    ~Scene();
 
     void init(int width, int height);
     void resize(int width, int height);

@@ -3,6 +3,7 @@
 // reference of the rule; single sprites are drawn and their pixels read back.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "render/ParticleSystem.h"
@@ -22,8 +23,7 @@ using reference::Particle;
 class ParticleShadersGLTest : public SceneFixture {
   protected:
     void load(const std::vector<Particle>& particles, float time) {
-        delete scene.particles;
-        scene.particles = new ParticleSystem(static_cast<GLint>(particles.size()));
+        scene.particles = std::make_unique<ParticleSystem>(static_cast<GLint>(particles.size()));
         std::vector<glm::vec3> positions, velocities, initial;
         std::vector<float> startTimes;
         for (const Particle& p : particles) {
