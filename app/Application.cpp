@@ -47,14 +47,21 @@ void Application::start() {
     windowplatform::checkWindowSystem();  // before GLFW connects, which may crash on what it finds
     if (!glfwInit())
         throw glfwFailure("cannot initialise GLFW");
-    openWindow();
-    loadOpenGL();
-    windowplatform::showWindow(window);  // only now: a context that falls short is never seen
-    // Primed before the scene is built, so the time init takes is simulated by the first frame.
-    fixedStep = kFixedStep;
-    lastTime = glfwGetTime();
-    accumulator = 0.0;
-    buildScene();
+    // From here a failure at any step releases what the steps before it made, in one place: the
+    // message is already built, and the window closes before main shows it.
+    try {
+        openWindow();
+        loadOpenGL();
+        windowplatform::showWindow(window);  // only now: a context that falls short is never seen
+        // Primed before the scene is built, so the time init takes is simulated by the first frame.
+        fixedStep = kFixedStep;
+        lastTime = glfwGetTime();
+        accumulator = 0.0;
+        buildScene();
+    } catch (...) {
+        shutdown();
+        throw;
+    }
 }
 
 void Application::openWindow() {
@@ -74,11 +81,8 @@ void Application::openWindow() {
 // is the line.
 void Application::openWithoutDesktopContext() {
     const char* const description = windowplatform::lastError();  // read once: reading clears it
-    if (!esfallback::hint(GLFW_NATIVE_CONTEXT_API)) {
-        const std::runtime_error failure = glfwFailure("cannot open a window", description);
-        glfwTerminate();
-        throw failure;
-    }
+    if (!esfallback::hint(GLFW_NATIVE_CONTEXT_API))
+        throw glfwFailure("cannot open a window", description);
     openOnES(esfallback::noDesktopContext(description));
 }
 
@@ -99,12 +103,7 @@ void Application::setUpWindow() {
 }
 
 void Application::showIcon() {
-    try {
-        windowplatform::showIcon(window);
-    } catch (const std::runtime_error&) {
-        shutdown();  // a broken icon picture: close the window before the message
-        throw;
-    }
+    windowplatform::showIcon(window);
 }
 
 // The context GLFW made with its defaults first, exactly as when 4.0 was all there was; where it
@@ -115,11 +114,10 @@ void Application::loadOpenGL() {
     const std::string shortfall = windowplatform::loadOpenGL();
     if (shortfall.empty())
         return;
-    if (!esfallback::hint(glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API))) {
-        shutdown();
+    if (!esfallback::hint(glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API)))
         throw std::runtime_error("orvanel: " + shortfall);
-    }
     glfwDestroyWindow(window);  // still hidden: the ES window takes its place unseen
+    window = nullptr;
     openOnES(shortfall);
 }
 
@@ -128,17 +126,13 @@ void Application::loadOpenGL() {
 // `desktop`, why the desktop context could not serve, and the ES context's reason.
 void Application::openOnES(const std::string& desktop) {
     createWindow();
-    if (!window) {
-        const std::string reason = esfallback::unavailable(windowplatform::lastError());
-        glfwTerminate();
-        throw std::runtime_error("orvanel: " + desktop + "; " + reason);
-    }
+    if (!window)
+        throw std::runtime_error("orvanel: " + desktop + "; " +
+                                 esfallback::unavailable(windowplatform::lastError()));
     setUpWindow();
     const std::string reason = esfallback::load();
-    if (!reason.empty()) {
-        shutdown();
+    if (!reason.empty())
         throw std::runtime_error("orvanel: " + desktop + "; " + reason);
-    }
 }
 
 // The first size comes from GLFW directly, not through the size handler.
@@ -146,17 +140,10 @@ void Application::buildScene() {
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
-    try {
-        scene.init(width, height);
-    } catch (const std::runtime_error&) {
-        shutdown();  // a sprite that cannot be loaded: close the window before the message
-        throw;
-    }
-    if (!scene.program->linked) {
-        shutdown();  // never a frame without a camera or particles
+    scene.init(width, height);  // throws for a sprite that cannot be loaded
+    if (!scene.program->linked)  // never a frame without a camera or particles
         throw std::runtime_error("orvanel: the particle shader program could not be built "
                                  "(the driver's log is above, on standard output)");
-    }
 }
 
 void Application::frame() {
@@ -188,11 +175,15 @@ void Application::advanceClock(double now) {
     }
 }
 
-// The context is still current while the scene deletes its GL objects.
+// The context is still current while the scene deletes its GL objects. A start that failed
+// may have made no window, or no scene.
 void Application::shutdown() {
     scene.release();
-    settleWindowSystem();
-    glfwDestroyWindow(window);
+    if (window) {
+        settleWindowSystem();
+        glfwDestroyWindow(window);
+        window = nullptr;
+    }
     glfwTerminate();
 }
 

@@ -10,19 +10,19 @@ struct GLFWwindow;
 
 class Application {
   public:
-    GLFWwindow* window;  // the only window; its context is current for the whole run
-    int savedWidth;      // windowed geometry, saved on entering full screen, restored on leaving
-    int savedHeight;
-    int savedX;
-    int savedY;
-    bool isFullscreen;  // true after our own switch to full screen
+    GLFWwindow* window = nullptr;  // the only window; its context is current for the whole run
+    int savedWidth = 800;  // windowed geometry, saved on entering full screen, restored on leaving
+    int savedHeight = 600;
+    int savedX = 0;
+    int savedY = 0;
+    bool isFullscreen = false;  // true after our own switch to full screen
     Scene scene;
     // One simulation tick, 1/60 s (0x3f91111111111111): what start() sets fixedStep to.
     static constexpr double kFixedStep = 1.0 / 60.0;
 
-    double fixedStep;    // the tick in use, kFixedStep once started
-    double lastTime;     // clock reading at the previous frame
-    double accumulator;  // time not yet simulated, in ticks, below 1.0 after each frame
+    double fixedStep = kFixedStep;  // the tick in use
+    double lastTime = 0.0;          // clock reading at the previous frame
+    double accumulator = 0.0;       // time not yet simulated, in ticks, below 1.0 after each frame
 
     void run();
 
@@ -31,7 +31,8 @@ class Application {
     // that the browser build calls start() once and frame() from the browser's animation frames.
 
     // Everything before the first frame: GLFW, the window, the OpenGL check, the clock, the
-    // scene. Throws a one-line std::runtime_error, with the window already closed, on failure.
+    // scene. Throws a one-line std::runtime_error on failure, with whatever it had made released
+    // by shutdown().
     void start();
     // Start-up steps 2 to 6: the window with its names and icon, its user pointer, the four
     // handlers, the current context. The window stays hidden until start() has checked the
@@ -44,8 +45,8 @@ class Application {
     // The last steps of every frame: the scene drawn once and shown. Pictures and measurements
     // that run their own ticks (one per frame, as a 60 Hz display would) end each frame here too.
     void present();
-    // Everything after the last frame: the scene released while its context is current, then
-    // the window and GLFW.
+    // Everything after the last frame, or after a start that failed part way: the scene
+    // released while its context is current, then the window if there is one, then GLFW.
     void shutdown();
 
   private:
