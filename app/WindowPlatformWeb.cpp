@@ -24,14 +24,13 @@ EM_JS(void, pageToggleFullscreen, (), {
 
 namespace windowplatform {
 
-// An opaque canvas without stencil: the fountain needs neither, and a canvas with alpha costs
-// the browser a blend with the page behind it on every frame.
+// OpenGL ES 3.0, that is WebGL2. The context itself is the page's (web/page.js makes it on the
+// canvas, with its attributes, when it checks for WebGL2): a canvas has one WebGL2 context, and
+// GLFW's request for one gets that, whatever it asks for.
 void hintContext() {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_ALPHA_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
 }
 
 // The canvas is on the page from the start.

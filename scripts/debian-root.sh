@@ -110,6 +110,12 @@ copy_source() {
             echo "modified no"
         fi
     } >"$dest/.orvanel-source"
+    # The browser tests' npm packages as the host installed them (scripts/setup.sh): a root
+    # reaches the package registries through the host's network, but without the certificates
+    # the host may need for it.
+    if [ -d "$checkout/tests/web/node_modules" ]; then
+        cp -r "$checkout/tests/web/node_modules" "$dest/tests/web/"
+    fi
 }
 
 need_root

@@ -326,6 +326,39 @@ $(cat "$out/web-firefox.md")
 **WebKitGTK**
 
 $(cat "$out/web-webkit.md")
+
+### The first paint and the program's one WebGL2 context
+
+Until 2026-12-18 the page decided whether WebGL2 was there by making a context on a canvas of its
+own, in its first script task, before anything was painted; the program then made its own. Now
+\`web/page.js\` only looks for the engine's WebGL2 (its global) at first, fetches the program at
+once, and makes the program's context on the program's canvas, with the attributes the program
+needs, when the program has arrived and compiled, just before its \`main()\` (emscripten's
+\`preRun\`; without a context the page says so and \`main()\` never runs). Emscripten's GLFW, asking
+that canvas for WebGL2, gets the same context, so the page makes one context, not two (the
+browser tests count them: \`FountainAndKeys\` requires exactly one), and nothing but the page's
+own parsing stands before its first paint. The service worker is asked for after the first
+frame, so that its downloads do not compete with it.
+
+A first visit in a fresh browser, the page before (as of commit \`760a09d\`, the probe on a spare
+canvas) and after, measured with \`bench/web/first_visit.py --rounds 5\` (the two builds taking
+turns, a warm-up round dropped), ms from the navigation's start, median (min–max):
+
+| Engine | First contentful paint, before | after | End of the first frame, before | after |
+|---|---|---|---|---|
+| Chromium (SwiftShader) | 6928 (2992–10080) | 5816 (5204–7180) | 8791 (4364–11692) | 5412 (4568–7480) |
+| Firefox ESR (llvmpipe) | 606 (518–1066) | 798 (605–1679) | 3566 (1788–4215) | 3831 (2408–4695) |
+| WebKitGTK (llvmpipe) | 1358 (174–4846) | 986 (316–2556) | 3194 (1358–4846) | 1826 (985–4914) |
+
+These were taken while a full CI run and other browser tests shared the two cores (load average
+8 to 17, against about 2 for the figures above; Chromium's first paint took seven times what it
+takes on a quiet machine), and each spread is wider than any difference between the builds:
+they settle nothing on time. A first version of the change painted first and only then made the
+context and fetched the program; in Chromium it came out slower than the old page in two runs
+(first frame 5024 and 3596 ms against 3388 and 2229), since it put those steps in a row, so the
+program is now fetched at once and its context made just before it runs. What is certain is
+structural: one context instead of two, and nothing but the page's own parsing before its first
+paint. To be measured again on a quiet machine with the same command.
 WEB
 
 cat <<ALLOC

@@ -2,7 +2,8 @@
 # Installs the Debian packages Orvanel needs, and only those that are missing: on a machine that
 # has them all it returns at once. Run as root (or with sudo available).
 #
-#   setup.sh          everything the test command needs: build, run, the test tools
+#   setup.sh          everything the test command needs: build, run, the test tools, and the
+#                     browser tests' npm packages (tests/web/package.json) in tests/web/node_modules
 #   setup.sh --run    only what run.sh needs: build and run the program, Xvfb for the headless run
 #   setup.sh --package  what package.sh needs: build the program, make and check its package
 #   setup.sh --windows  what package-windows.sh needs: the libraries' Debian sources, mingw-w64
@@ -19,6 +20,25 @@ glfw_wayland=""
 if [ "$(. /etc/os-release && echo "${VERSION_ID:-99}" | cut -d. -f1)" -ge 13 ]; then
     glfw_wayland=yes
 fi
+
+# Whether tests/web/node_modules holds exactly the npm packages of tests/web/package-lock.json,
+# as npm's own record of what it installed there says.
+web_tests="$(dirname "$0")/../tests/web"
+npm_packages_installed() {
+    command -v python3 >/dev/null && python3 - "$web_tests" <<'PY'
+import json, os, sys
+def packages(path):
+    with open(path) as f:
+        return {k: (v.get("version"), v.get("integrity"))
+                for k, v in json.load(f)["packages"].items() if k}
+try:
+    same = packages(os.path.join(sys.argv[1], "package-lock.json")) == \
+        packages(os.path.join(sys.argv[1], "node_modules", ".package-lock.json"))
+except (OSError, ValueError, KeyError):
+    same = False
+sys.exit(0 if same else 1)
+PY
+}
 
 # Building the program; with GLFW 3.4 it checks a Wayland session through libwayland-client,
 # found by pkg-config.
@@ -69,6 +89,9 @@ test_packages=(
     # WebDriver BiDi, both over python3-websocket; WebKitGTK's MiniBrowser through
     # WebKitWebDriver, which webkit2gtk-driver brings
     chromium python3-websocket firefox-esr webkit2gtk-driver
+    # npm, for the accessibility engine those tests load into the page, where it is to be
+    # installed (a node that brings its own npm needs no other)
+    $(npm_packages_installed || command -v npm >/dev/null || echo npm)
     # the same sources are built several times a run: compile each only once
     ccache
     # driving the real window as a person would: window manager, keys, screenshots
@@ -126,14 +149,21 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "setup: installing ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "setup: run as root to install packages" >&2; exit 1; }
-    sudo=sudo
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "setup: run as root to install packages" >&2; exit 1; }
+        sudo=sudo
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# The browser tests' npm packages, at the exact versions of tests/web/package-lock.json, again
+# whenever they differ from what npm installed.
+if [ -z "${1:-}" ] && ! npm_packages_installed; then
+    echo "setup: installing the browser tests' npm packages (tests/web/package-lock.json)"
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+fi

@@ -2,8 +2,8 @@
 // matches the canvas's pixels to what the screen shows before each frame, counts the frames,
 // turns the touch buttons into the camera keys they name, keeps Tab for moving the focus,
 // toggles full screen, and says in words why the fountain cannot show: no WebGL2, a page opened
-// from a file, a start that failed, a lost context. window.orvanel holds what the page knows, for
-// people with a console and for the browser tests.
+// from a file, a program file that did not arrive whole, a start that failed, a lost context.
+// window.orvanel holds what the page knows, for people with a console and for the browser tests.
 'use strict';
 
 (function () {
@@ -13,20 +13,28 @@
                    touch: false};
     window.orvanel = state;
 
+    // The words go into the alert's live region, there and empty from the start: filling it is
+    // what makes it cover the page (index.html) and what a screen reader announces.
     function show(text) {
         state.message = text;
         message.textContent = text;
-        message.style.display = 'flex';
     }
 
     // --- where the fountain cannot run -------------------------------------------------------
 
+    // The program's own context, made on its canvas: whether it can be made is whether the
+    // fountain can run, and the program's GLFW, asking the canvas for WebGL2, gets this one (a
+    // canvas has one context of a kind, whatever a later request asks for), so no spare context
+    // is ever made. Opaque, without stencil or multisampling: the fountain needs none of them,
+    // and a canvas with alpha costs the browser a blend with the page behind it on every frame.
     // Some engines (WebKit among them) drop the WebGL globals altogether when WebGL is off, and
     // the program's glue would then fail on a missing name before it could say anything.
+    const CONTEXT = {alpha: false, depth: true, stencil: false, antialias: false};
+
     function offersWebGL2() {
         try {
             return typeof WebGL2RenderingContext !== 'undefined' &&
-                !!document.createElement('canvas').getContext('webgl2');
+                !!canvas.getContext('webgl2', CONTEXT);
         } catch (e) {
             return false;
         }
@@ -53,20 +61,35 @@
             show('Orvanel could not start here: ' + line.replace(/^orvanel: /, ''));
     }
 
+    // A file of the program that did not come, or came damaged: a half-finished upload, a script
+    // blocked on the way.
+    function showIncomplete(file) {
+        show('Part of Orvanel did not arrive: the browser could not load ' + file + ' from this ' +
+             'site, or it came damaged. Reload the page; if this message stays, the site is ' +
+             'incomplete or something between it and this browser blocks the file.');
+    }
+
+    // Whether the program's runtime is up: a failure before that is one of its files.
+    let started = false;
+
     // The program did not get as far as its first frame: its loader gave up (the wasm did not
     // arrive or did not compile) or something threw on the way. Later errors are the browser's
     // console's business, and a message already shown stays.
-    function startFailed(what) {
+    function startFailed(what, file) {
         if (state.frames > 0 || state.message !== null)
             return;
         if (location.protocol === 'file:')
             showBlockedFile();
+        else if (file)
+            showIncomplete(file);
         else
             showFailure(String(what));
     }
 
+    // An error thrown while orvanel.js itself is read (a file cut short) is that file's fault.
     window.addEventListener('error', function (event) {
-        startFailed(event.message);
+        const fromProgram = !started && /\/orvanel\.js$/.test(event.filename || '');
+        startFailed(event.message, fromProgram ? 'orvanel.js' : null);
     });
     window.addEventListener('unhandledrejection', function (event) {
         startFailed(event.reason);
@@ -207,6 +230,15 @@
 
     // --- the program ---------------------------------------------------------------------------
 
+    // The service worker (sw.js) keeps the site for a visit without a network. It is asked for
+    // once the fountain shows, so that its downloads take nothing from the first frame; a
+    // browser that has none, or refuses it (a site not on HTTPS or localhost), shows the page
+    // all the same.
+    function keepOffline() {
+        if ('serviceWorker' in navigator && location.protocol !== 'file:')
+            navigator.serviceWorker.register('sw.js').catch(function () {});
+    }
+
     window.orvanelPage = {toggleFullscreen: toggleFullscreen, showFailure: showFailure};
 
     window.Module = {
@@ -218,24 +250,50 @@
         preMainLoop: fit,
         postMainLoop: function () {
             state.frames += 1;
-            if (state.firstFrameMs === null)
+            if (state.firstFrameMs === null) {
                 state.firstFrameMs = performance.now();
+                keepOffline();
+            }
         },
-        onAbort: startFailed,
+        // The program has arrived and compiled while the page was painted; its context is made
+        // now, just before its main() asks for it. Without one the page says why, and main()
+        // waits for good on a dependency that never comes.
+        preRun: function () {
+            if (!offersWebGL2()) {
+                showNoWebGL2();
+                Module.addRunDependency('webgl2');
+            }
+        },
+        onRuntimeInitialized: function () {
+            started = true;
+        },
+        // The loader aborts before the runtime is up when orvanel.wasm did not arrive or did not
+        // compile; after, the program itself failed.
+        onAbort: function (what) {
+            startFailed(what, started ? null : 'orvanel.wasm');
+        },
     };
 
+    // A script that does not load reports it on its own element only: the event neither bubbles
+    // nor reaches the window's error listener.
     function loadProgram() {
         const script = document.createElement('script');
         script.src = 'orvanel.js';
         script.async = true;
+        script.addEventListener('error', function () {
+            startFailed('no orvanel.js', 'orvanel.js');
+        });
         document.body.appendChild(script);
     }
 
-    // The program is loaded only where it can run; elsewhere the page says why. From a file the
-    // wasm is asked for once first, the way the program's loader asks: where that is refused,
-    // the loader's own failure would come from a script the browser treats as foreign, whose
-    // errors the page never hears of.
-    if (!offersWebGL2())
+    // The program is loaded only where the engine has WebGL2; elsewhere the page says why. Only
+    // the engine's WebGL2 is looked for here, without making a context: making one takes a
+    // software renderer a quarter of a second, which would hold the first paint back. The program
+    // is fetched and compiled meanwhile, and its context made just before it runs (preRun). From
+    // a file the wasm is asked for once first, the way the program's loader asks: where that is
+    // refused, the loader's own failure would come from a script the browser treats as foreign,
+    // whose errors the page never hears of.
+    if (typeof WebGL2RenderingContext === 'undefined')
         showNoWebGL2();
     else if (location.protocol === 'file:')
         fetch('orvanel.wasm').then(loadProgram, showBlockedFile);

@@ -123,19 +123,8 @@ def cost_block(url, is_site):
 # --- Firefox and WebKit: real time ------------------------------------------------------------
 # Neither offers Chromium's virtual time, so their frames run in real time and the page's frames
 # are counted as they come. The site's camera still stands at its start, as the bare mechanism's
-# does: its wasm is held back by the server until the page has loaded, and the page's own hook
-# before each frame (Module.preMainLoop) is wrapped once so that the first frame, before its
-# first tick, hears S as the keyboard would send it; the wrapper then puts the hook back.
-STOP_BEFORE_FIRST_TICK = """(pre => {
-    Module.preMainLoop = () => {
-        Module.preMainLoop = pre;
-        const s = new KeyboardEvent('keydown', {key: 's', code: 'KeyS', bubbles: true});
-        Object.defineProperty(s, 'keyCode', {value: 83});
-        window.dispatchEvent(s);
-        return pre();
-    };
-    return true;
-})(Module.preMainLoop)"""
+# does: its wasm is held back by the server until the page has loaded, and the first frame hears
+# S before its first tick (browser.STOP_BEFORE_FIRST_TICK).
 
 
 def until_frame_real_time(b, target, seconds=120):
@@ -160,7 +149,7 @@ def cost_block_real_time(engine, server, wasm, url, is_site):
         if is_site:
             bar = b.evaluate("document.getElementById('keys').offsetHeight")
             b.viewport(800, 600 + bar)  # the canvas 800 x 600 above the line of keys
-            b.evaluate(STOP_BEFORE_FIRST_TICK)
+            b.evaluate(browser.STOP_BEFORE_FIRST_TICK)
             server.release()
         b.wait_frames(1, "the first frame", seconds=60)
         until_frame_real_time(b, b.frames() + WARM_FRAMES)

@@ -17,6 +17,8 @@
 #   complaints()                     every error or warning logged for the page so far, as lines
 #   close()
 #
+# Session adds, for every engine, accessibility_violations(): the accessibility engine (axe-core,
+# from tests/web/package.json) put into the page and run on it.
 # start(engine, webgl=...) opens one with a fresh profile; ENGINES names them. Session holds what
 # every driver shares; SocketSession what the two that speak JSON over a WebSocket share.
 import base64
@@ -27,12 +29,18 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import threading
 import time
 
 import websocket
 
 ENGINES = ("chromium", "firefox", "webkit")
+
+# The accessibility engine, as npm installed it, and the rules it checks.
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core",
+                   "axe.min.js")
+AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"]
 
 
 class Failure(Exception):
@@ -55,7 +63,8 @@ def start(engine, **options):
 # What WebKitWebDriver cannot report: the page's console errors and warnings and its uncaught
 # errors, kept in window.__orvanelComplaints by a script the server puts first in every page's
 # head when asked to (Server(record=True)). It only wraps console.error and console.warn and
-# listens; it draws nothing and costs a frame nothing.
+# listens; it draws nothing and costs a frame nothing. It also keeps every distinct WebGL context
+# that the page's canvases hand out, in window.__orvanelContexts, so that a test can count them.
 RECORDER = b"""<script>(function () {
   const found = window.__orvanelComplaints = [];
   for (const level of ['error', 'warn']) {
@@ -67,6 +76,14 @@ RECORDER = b"""<script>(function () {
   }
   window.addEventListener('error', e => found.push('exception: ' + e.message));
   window.addEventListener('unhandledrejection', e => found.push('unhandled rejection: ' + e.reason));
+  const contexts = window.__orvanelContexts = [];
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind) {
+    const context = getContext.apply(this, arguments);
+    if (context && /^webgl/.test(kind) && !contexts.includes(context))
+      contexts.push(context);
+    return context;
+  };
 })();</script>
 """
 
@@ -79,7 +96,7 @@ class Server:
 
     def __init__(self, folder, record=False):
         handler = functools.partial(_QuietHandler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = _QuietServer(("127.0.0.1", 0), handler)
         self.httpd.gates = {}
         self.httpd.record = record
         self.httpd.failures = []
@@ -100,6 +117,14 @@ class Server:
         self.release()
         self.httpd.shutdown()
         self.httpd.server_close()
+
+
+class _QuietServer(http.server.ThreadingHTTPServer):
+    # A browser closed, or a page left, while an answer was on its way (the site's service worker
+    # downloads the whole site in the background): nothing failed on the server's side.
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -140,6 +165,23 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+# The site's camera drifts from its first tick and passes the fountain after 5 s, sooner than a
+# busy machine may let a driver press S after the first frame. Evaluated while the program's wasm
+# is held back (Server.hold), this wraps the page's hook before each frame (Module.preMainLoop)
+# once, so that the first frame, before its first tick, hears S as the keyboard would send it;
+# the wrapper then puts the hook back.
+STOP_BEFORE_FIRST_TICK = """(pre => {
+    Module.preMainLoop = () => {
+        Module.preMainLoop = pre;
+        const s = new KeyboardEvent('keydown', {key: 's', code: 'KeyS', bubbles: true});
+        Object.defineProperty(s, 'keyCode', {value: 83});
+        window.dispatchEvent(s);
+        return pre();
+    };
+    return true;
+})(Module.preMainLoop)"""
 
 
 # An expression's value as JSON text, the same way in every engine: each protocol has its own
@@ -234,6 +276,23 @@ class Session:
             if time.monotonic() > deadline:
                 raise Failure("timed out after %d s waiting for %s" % (seconds, what))
             time.sleep(0.05)
+
+    def accessibility_violations(self):
+        """What axe-core finds in the page as it is now against WCAG 2.0 and 2.1, A and AA, and
+        its best practice: one line per rule broken, with the elements that break it."""
+        if not self.evaluate("typeof window.axe == 'object'"):
+            try:
+                with open(AXE) as f:
+                    source = f.read()
+            except OSError:
+                raise Failure("%s is missing: scripts/setup.sh installs the browser tests' npm "
+                              "packages" % AXE) from None
+            self.evaluate("(0, eval)(%s), true" % json.dumps(source))
+        found = self.evaluate(
+            "axe.run(document, {runOnly: {type: 'tag', values: %s}, resultTypes: ['violations']})"
+            ".then(r => r.violations.map(v => v.id + ' (' + v.impact + '): ' + v.help + ': ' +"
+            " v.nodes.map(n => n.target.join(' ')).join(', ')))" % json.dumps(AXE_TAGS))
+        return found
 
     def frames(self):
         return self.evaluate("window.orvanel ? window.orvanel.frames : 0")

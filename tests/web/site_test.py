@@ -4,9 +4,10 @@
 # drift, K and L turn the view, resizes (also at device pixel ratio 2 and down to 320 CSS pixels
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
-# title and the program's icon; with WebGL turned off, the context lost, JavaScript off or the
-# page opened from a file the page says so in words; and on a phone (where the engine can touch)
-# the buttons fit the screen and a tap stops and turns the view.
+# title and the program's icon; with WebGL turned off, the context lost, JavaScript off, the
+# page opened from a file or a file of the program missing or cut short the page says so in
+# words; and on a phone from 320 CSS pixels across, upright or on its side (where the engine can
+# touch), the buttons fit the screen and a tap stops and turns the view.
 #
 #   site_test.py ENGINE SITE_DIR [unittest's options and test names]
 #
@@ -17,6 +18,7 @@
 # on failure (or when ORVANEL_WEB_KEEP is set).
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,7 +34,9 @@ import keyboard  # noqa: E402
 import screenshot  # noqa: E402
 
 WORK = tempfile.mkdtemp(prefix="orvanel-web.")
-SITE_FILES = ("index.html", "page.js", "icon.png", "orvanel.js", "orvanel.wasm")
+SITE_FILES = ("index.html", "page.js", "icon.png", "orvanel.js", "orvanel.wasm", "manifest.json",
+              "icon-192.png", "icon-512.png", "sw.js")
+FINISH_SITE = os.path.join(HERE, "..", "..", "web", "finish_site.py")
 engine = None  # set by main from the command line
 site_dir = None
 server = None  # the site's server, for the whole run
@@ -187,6 +191,9 @@ def fountain_and_keys(b):
     start = page.settled("start")
     print("start: %s" % start)
     check(start.width == 800 and start.height == 600, "the canvas is not 800x600")
+    # The page's check for WebGL2 makes the program's own context: no spare one is made.
+    contexts = b.evaluate("window.__orvanelContexts.length")
+    check(contexts == 1, "the page made %d WebGL contexts, not the program's one" % contexts)
     check(start.count <= 0.02 * 800 * 600, "more bright pixels than a fountain lights")
     check(start.right - start.left < 200 and start.bottom - start.top < 200,
           "bright pixels spread over the picture: not one fountain")
@@ -281,22 +288,28 @@ def tap(page, label, times=1):
         page.b.tap(*button_centre(page.b, label))
 
 
-def phone(b, width, height, ratio, name):
-    """A phone of width x height CSS pixels: every button inside it and 44 pixels or more, the
-    fountain visible above or beside them; a tap on stop stops the drift, on slower moves the
-    camera back, on turn turns the view."""
+def phone(b, width, height, ratio, name, taps):
+    """A phone of width x height CSS pixels: every button inside it and 44 pixels or more, with
+    nothing to scroll to, the fountain visible above or beside them; with `taps`, a tap on stop
+    stops the drift, on slower moves the camera back, on turn turns the view."""
     page = Page(b)
     b.viewport(width, height, ratio, touch=True)
-    b.open(server.url)
+    # Stopped before the first tick: the camera drifts 6 units a second and passes the fountain
+    # after 5 s, sooner than a busy machine may let a tap follow the first frame. The taps on
+    # stop below stop it again after it moved.
+    server.hold("orvanel.wasm")
+    try:
+        b.open(server.url)
+        b.evaluate(browser.STOP_BEFORE_FIRST_TICK)
+    finally:
+        server.release()
     b.wait_frames(1, "the first frame", seconds=60)
-    # Stop at once: the camera drifts 6 units a second and passes the fountain after 5 s. A
-    # browser that does not say in advance that its screen is touched (Firefox here) tells the
+    # A browser that does not say in advance that its screen is touched (Firefox here) tells the
     # page so with the visitor's first touch, here on the picture.
     if not b.evaluate("window.orvanel.touch"):
         canvas = b.rect("#canvas")
         b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
         b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
-    tap(page, "stop")
     b.wait_for("(c => c.width == Math.round(c.getBoundingClientRect().width * %d))"
                "(document.getElementById('canvas'))" % ratio, "the canvas to fit")
     boxes = page.inside("#keys button")
@@ -310,12 +323,20 @@ def phone(b, width, height, ratio, name):
                box[2] < canvas[1] + canvas[3] and box[1] + box[3] > canvas[0] and
                box[2] + box[4] > canvas[1]]
     check(not overlap, "buttons cover the picture: %s" % overlap)
+    # The buttons stop a finger's pan: whatever lies beyond a scroll could not be reached.
+    hidden = b.evaluate("[document.getElementById('keys'), document.scrollingElement].filter("
+                        "e => e.scrollHeight > e.clientHeight || e.scrollWidth > e.clientWidth)"
+                        ".map(e => e.id || e.tagName)")
+    check(not hidden, "%s has more than it shows" % hidden)
 
     first, second = page.still(name + "-stopped")
     print("%s after stop: %s" % (name, second))
     check(second.count > 0 and second.left > 0 and second.right < second.width - 1 and
           second.bottom < second.height - 1, "the fountain is not wholly in the picture")
     page.page_shot(name)
+    if not taps:
+        no_complaints(b)
+        return
     tap(page, "slower")
     moving = page.shot_until(name + "-slower", lambda p: p.bottom <= second.bottom - 10 * ratio)
     tap(page, "stop")
@@ -356,14 +377,18 @@ class FountainAndKeys(unittest.TestCase):
 
 class Touch(unittest.TestCase):
     def test_phones(self):
-        """Phones upright at 390 and 360 CSS pixels wide and one on its side: the buttons fit,
-        the fountain shows, taps stop and turn the view."""
-        for width, height, ratio, name in ((390, 844, 3, "phone-390x844"),
-                                           (360, 640, 2, "phone-360x640"),
-                                           (844, 390, 3, "phone-landscape-844x390")):
+        """Phones upright from 320 CSS pixels wide, and on their side from 320 high (the
+        browser's bars taken off): the buttons fit, the fountain shows, taps stop and turn the
+        view."""
+        # The taps act the same at any size: they are tried on the smallest phone each way and
+        # on a large one; the layout on all six.
+        for width, height, ratio, taps in ((320, 568, 2, True), (360, 640, 2, False),
+                                           (390, 844, 3, True), (568, 320, 2, True),
+                                           (667, 330, 2, False), (844, 390, 3, False)):
+            name = "phone-%dx%d" % (width, height)
             with self.subTest(name), browser.start(engine) as b:
                 try:
-                    phone(b, width, height, ratio, name)
+                    phone(b, width, height, ratio, name, taps)
                 except browser.Unsupported as e:
                     not_applicable("the phones", e)
                     return
@@ -395,6 +420,129 @@ class Identity(unittest.TestCase):
             check(len(description.split()) >= 10, "no description: %r" % description)
             with open(os.path.join(HERE, "..", "..", "resources", "icon.png"), "rb") as f:
                 check(bytes(icon) == f.read(), "the page's icon is not resources/icon.png")
+
+
+class Accessibility(unittest.TestCase):
+    """What a screen reader and an accessibility engine see, on a desktop and on a phone."""
+
+    def check_page(self, b, where):
+        violations = b.accessibility_violations()
+        check(not violations, "%s: the accessibility engine finds:\n  %s"
+              % (where, "\n  ".join(violations)))
+        # Every button is named in words, its glyph hidden from screen readers.
+        names = b.evaluate("Array.from(document.querySelectorAll('button'), e => { "
+                           "const read = e.cloneNode(true); "
+                           "read.querySelectorAll('[aria-hidden=true]').forEach(g => g.remove()); "
+                           "return [e.getAttribute('aria-label'), read.textContent.trim()]; })")
+        words = re.compile(r"[A-Za-z]+( [A-Za-z]+)*")
+        unnamed = [[label, text] for label, text in names
+                   if not words.fullmatch(label or text) or not words.fullmatch(text)]
+        check(not unnamed, "%s: buttons whose name or text a screen reader reads is not words "
+              "(aria-label, text): %s" % (where, unnamed))
+        # The alert's live region is rendered while still empty, so that what is put in it is
+        # announced.
+        region = b.evaluate("(m => [m.getAttribute('role'), getComputedStyle(m).display, "
+                            "getComputedStyle(m).visibility, m.textContent])"
+                            "(document.getElementById('message'))")
+        check(region[:3] == ["alert", "flex", "visible"] and region[3] == "",
+              "%s: the message's live region is not there, empty, before a message: %s"
+              % (where, region))
+        print("%s: %d buttons named in words, no violations" % (where, len(names)))
+
+    def test_desktop_and_phone(self):
+        """A main landmark, a heading, every button named in words, a live region for the
+        messages, and no violation of WCAG 2.1 A and AA or of best practice, with the key line
+        (desktop) and with the buttons (phone, where the engine can emulate one)."""
+        with browser.start(engine) as b:
+            b.viewport(800, 630)
+            b.open(server.url)
+            b.wait_frames(1, "the first frame", seconds=60)
+            self.check_page(b, "desktop 800x630")
+        with browser.start(engine) as b:
+            try:
+                b.viewport(390, 844, 3, touch=True)
+            except browser.Unsupported as e:
+                not_applicable("the phone", e)
+                return
+            b.open(server.url)
+            b.wait_frames(1, "the first frame", seconds=60)
+            if not b.evaluate("window.orvanel.touch"):
+                canvas = b.rect("#canvas")
+                b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
+                b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
+            self.check_page(b, "phone 390x844")
+
+
+class InstallableAndOffline(unittest.TestCase):
+    def worker(self, folder):
+        """The build's cache name in the site's service worker, and how many files it keeps."""
+        with open(os.path.join(folder, "sw.js")) as f:
+            text = f.read()
+        return (re.search(r"const CACHE = 'orvanel-' \+ '(\w+)'", text).group(1),
+                len(re.search(r"const FILES = \[(.*)\]", text).group(1).split(",")))
+
+    def wait_cache(self, b, build, files):
+        """Waits until the service worker is in charge and its one cache is the build's, whole."""
+        b.wait_for("navigator.serviceWorker.ready.then(() => caches.keys()).then(k => "
+                   "k.length == 1 && k[0] == 'orvanel-%s' && caches.open(k[0]))"
+                   ".then(c => c && c.keys()).then(r => r && r.length == %d)" % (build, files),
+                   "the service worker's cache orvanel-%s with %d files" % (build, files), 60)
+
+    def test_install_offline_and_new_build(self):
+        """The first visit caches the site (in Chromium: installable, no errors); a rebuild with
+        a changed file is served at the next visit and replaces the cache; then, with the
+        server gone (and in Chromium the network emulated offline), a reload shows that build's
+        fountain from the cache."""
+        folder = os.path.join(WORK, "offline-site")
+        shutil.copytree(site_dir, folder)
+        site = browser.Server(folder)
+        try:
+            with browser.start(engine) as b:
+                b.viewport(800, 630)
+                b.open(site.url)
+                b.wait_frames(1, "the first frame", seconds=60)
+                if not b.evaluate("'serviceWorker' in navigator && isSecureContext"):
+                    not_applicable("the service worker", "the page has no navigator.serviceWorker")
+                    return
+                first, files = self.worker(folder)
+                self.wait_cache(b, first, files)
+                if engine == "chromium":
+                    errors = b.send("Page.getInstallabilityErrors")["installabilityErrors"]
+                    check(not errors, "not installable: %s" % errors)
+                    manifest = b.send("Page.getAppManifest")
+                    check(not manifest.get("errors"), "the manifest has errors: %s"
+                          % manifest.get("errors"))
+
+                # A new build whose page has another title: its worker has another cache.
+                with open(os.path.join(folder, "index.html")) as f:
+                    page = f.read()
+                with open(os.path.join(folder, "index.html"), "w") as f:
+                    f.write(page.replace("<title>Orvanel", "<title>Orvanel, rebuilt", 1))
+                subprocess.run([sys.executable, FINISH_SITE, folder], check=True)
+                second = self.worker(folder)[0]
+                check(second != first, "a changed page left the cache's name %s" % first)
+                b.open(site.url)
+                check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+                      "the next visit after a rebuild did not get the new page")
+                self.wait_cache(b, second, files)
+                print("cache orvanel-%s replaced by orvanel-%s" % (first, second))
+
+                site.close()
+                if engine == "chromium":
+                    b.send("Network.enable")
+                    b.send("Network.emulateNetworkConditions", offline=True, latency=0,
+                           downloadThroughput=-1, uploadThroughput=-1)
+                b.open(site.url)
+                b.wait_frames(1, "a frame from the cached site", seconds=60)
+                page = Page(b)
+                press(page, "s")  # at once: the camera drifts past the fountain in 5 s
+                check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+                      "offline, the cache served the old build's page")
+                picture = page.settled("offline")
+                page.page_shot("offline")
+                print("offline: %s" % picture)
+        finally:
+            site.close()
 
 
 class WhereItCannotRun(unittest.TestCase):
@@ -442,6 +590,38 @@ class WhereItCannotRun(unittest.TestCase):
             print("message: %s" % text)
             check("http.server" in text, "the message does not say how to serve the folder: %s"
                   % text)
+
+    def test_site_in_part(self):
+        """A site that arrived only in part (a half-finished upload, a blocked file): without
+        orvanel.js, with it cut short, without orvanel.wasm, with it cut short, the page names
+        the file in words within seconds, and no frame runs."""
+        cases = (("orvanel.js", "missing"), ("orvanel.js", "cut short"),
+                 ("orvanel.wasm", "missing"), ("orvanel.wasm", "cut short"))
+        with browser.start(engine) as b:
+            for name, fault in cases:
+                with self.subTest("%s %s" % (name, fault)):
+                    folder = os.path.join(WORK, "part-%s-%s" % (name, fault.replace(" ", "-")))
+                    shutil.copytree(site_dir, folder)
+                    path = os.path.join(folder, name)
+                    if fault == "missing":
+                        os.remove(path)
+                    else:
+                        os.truncate(path, os.path.getsize(path) // 2)
+                    part = browser.Server(folder, record=True)
+                    try:
+                        b.open(part.url)
+                        began = time.monotonic()
+                        text = self.message(b)
+                        print("%s %s: message after %.1f s" % (name, fault,
+                                                              time.monotonic() - began))
+                        # Two animation frames: the message has been painted.
+                        b.evaluate("new Promise(r => requestAnimationFrame(() => "
+                                   "requestAnimationFrame(() => r(true))))")
+                        b.screenshot(folder + ".png")
+                    finally:
+                        part.close()
+                    check(name in text, "the message does not name %s: %s" % (name, text))
+                    check(b.frames() == 0, "frames ran without all of the program")
 
     def test_without_javascript(self):
         """With JavaScript off the page says so in words: a few lines of bright text across the

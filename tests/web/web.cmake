@@ -12,7 +12,7 @@ if(NOT WIN32)
         add_test(NAME WebSite${engine}
                  COMMAND ${ORVANEL_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/site_test.py ${name}
                          ${PROJECT_SOURCE_DIR}/build-web/site)
-        set_tests_properties(WebSite${engine} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED web_site
+        set_tests_properties(WebSite${engine} PROPERTIES TIMEOUT 1200 FIXTURES_REQUIRED web_site
                              RESOURCE_LOCK orvanel_e2e)
     endforeach()
     # The fountain, keys and resizes once more in Chromium, with WebGL2 from ANGLE's OpenGL

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+# The last step of the site's build (web/CMakeLists.txt), once every other file is in place: the
+# home-screen icons at 192 and 512 pixels made from the program's icon, and the service worker
+# (sw.js, from web/sw.js) given the site's files and a cache named after their content.
+#
+#   finish_site.py SITE_DIR
+#
+# Python's standard library only, as the site build has nothing else to draw with. The output
+# depends on the input bytes alone: the same site gives the same files and the same cache name.
+import hashlib
+import os
+import struct
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The files the service worker keeps for a visit without a network, besides the page's address
+# itself ("./"). sw.js is not among them: the browser fetches it on its own.
+CACHED = ("index.html", "page.js", "orvanel.js", "orvanel.wasm", "icon.png", "icon-192.png",
+          "icon-512.png", "manifest.json")
+ICON_SIZES = (192, 512)
+# A 64-pixel picture interpolated much further only grows in bytes: a larger icon is the one of
+# the largest whole fraction of its size up to this, each pixel repeated. The 512-pixel icon
+# (shown on a splash screen at a third of that or less) is 128 pixels, four times over.
+SMOOTH_UP_TO = 192
+
+
+def read_png(path):
+    """An 8-bit RGBA PNG without interlace (resources/icon.png): width, height, rows of bytes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("%s is not a PNG" % path)
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if (depth, colour, interlace) != (8, 6, 0):
+        raise SystemExit("%s: only 8-bit RGBA without interlace is read here" % path)
+    raw = zlib.decompress(idat)
+    stride = width * 4
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 4] if i >= 4 else 0
+            up = previous[i]
+            corner = previous[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc
+                                      else corner)) & 255
+        rows.append(line)
+        previous = line
+    return width, height, rows
+
+
+def resize(width, height, rows, size):
+    """The picture at size x size by bilinear interpolation between pixel centres."""
+    out = []
+    for y in range(size):
+        fy = max(0.0, min(height - 1.0, (y + 0.5) * height / size - 0.5))
+        y0 = int(fy)
+        y1, wy = min(y0 + 1, height - 1), fy - y0
+        line = bytearray(size * 4)
+        for x in range(size):
+            fx = max(0.0, min(width - 1.0, (x + 0.5) * width / size - 0.5))
+            x0 = int(fx)
+            x1, wx = min(x0 + 1, width - 1), fx - x0
+            for c in range(4):
+                top = rows[y0][x0 * 4 + c] * (1 - wx) + rows[y0][x1 * 4 + c] * wx
+                bottom = rows[y1][x0 * 4 + c] * (1 - wx) + rows[y1][x1 * 4 + c] * wx
+                line[x * 4 + c] = int(top * (1 - wy) + bottom * wy + 0.5)
+        out.append(line)
+    return out
+
+
+def icon(width, height, rows, size):
+    """The picture at size x size: interpolated to the largest whole fraction of `size` up to
+    SMOOTH_UP_TO, then each pixel repeated."""
+    times = next(n for n in range(1, size + 1) if size % n == 0 and size // n <= SMOOTH_UP_TO)
+    smooth = resize(width, height, rows, size // times)
+    return [bytearray(b"".join(bytes(line[x * 4:x * 4 + 4]) * times
+                               for x in range(size // times)))
+            for line in smooth for _ in range(times)]
+
+
+def write_png(path, size, rows):
+    """An 8-bit RGBA PNG, each row filtered by the difference to the one above it."""
+    raw, previous = bytearray(), bytearray(size * 4)
+    for line in rows:
+        raw.append(2)
+        raw += bytes((a - b) & 255 for a, b in zip(line, previous))
+        previous = line
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + \
+            struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6,
+                                                                   0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: finish_site.py SITE_DIR")
+    site = sys.argv[1]
+    width, height, rows = read_png(os.path.join(site, "icon.png"))
+    for size in ICON_SIZES:
+        write_png(os.path.join(site, "icon-%d.png" % size), size, icon(width, height, rows, size))
+
+    # The cache is named after every cached file's name and bytes: a build that changes any of
+    # them gives the service worker new bytes, which the browser takes as a new worker.
+    digest = hashlib.sha256()
+    for name in CACHED:
+        with open(os.path.join(site, name), "rb") as f:
+            content = f.read()
+        digest.update(b"%s %d\n" % (name.encode(), len(content)))
+        digest.update(content)
+    with open(os.path.join(HERE, "sw.js")) as f:
+        worker = f.read()
+    worker = worker.replace("'@BUILD@'", "'%s'" % digest.hexdigest()[:16])
+    worker = worker.replace("['@FILES@']", repr(["./"] + list(CACHED)))
+    with open(os.path.join(site, "sw.js"), "w") as f:
+        f.write(worker)
+
+
+if __name__ == "__main__":
+    main()
