@@ -169,19 +169,24 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 # The site's camera drifts from its first tick and passes the fountain after 5 s, sooner than a
 # busy machine may let a driver press S after the first frame. Evaluated while the program's wasm
-# is held back (Server.hold), this wraps the page's hook before each frame (Module.preMainLoop)
-# once, so that the first frame, before its first tick, hears S as the keyboard would send it;
-# the wrapper then puts the hook back.
-STOP_BEFORE_FIRST_TICK = """(pre => {
-    Module.preMainLoop = () => {
-        Module.preMainLoop = pre;
-        const s = new KeyboardEvent('keydown', {key: 's', code: 'KeyS', bubbles: true});
-        Object.defineProperty(s, 'keyCode', {value: 83});
-        window.dispatchEvent(s);
-        return pre();
+# is held back (Server.hold), this wraps the page's hook that runs just before main()
+# (Module.onRuntimeInitialized): once main() has returned, with the program's key handler in
+# place and before any animation frame runs a frame, a microtask sends S as the keyboard would.
+# Every emscripten reads that hook when it calls it; the hooks around each frame, some read only
+# once as the script starts, which is over by the time the wasm is held.
+STOP_BEFORE_FIRST_TICK = """(ready => {
+    Module.onRuntimeInitialized = () => {
+        Module.onRuntimeInitialized = ready;
+        Promise.resolve().then(() => {
+            const s = new KeyboardEvent('keydown', {key: 's', code: 'KeyS', bubbles: true});
+            Object.defineProperty(s, 'keyCode', {value: 83});
+            window.dispatchEvent(s);
+        });
+        if (ready)
+            ready();
     };
     return true;
-})(Module.preMainLoop)"""
+})(Module.onRuntimeInitialized)"""
 
 
 # An expression's value as JSON text, the same way in every engine: each protocol has its own
