@@ -29,12 +29,15 @@ set(ORVANEL_NO_FALLBACK_SOURCES app/ESFallbackNone.cpp)
 set(ORVANEL_MAIN_SOURCES app/main.cpp)
 set(ORVANEL_DESKTOP_SOURCES
     app/CommandLine.cpp
-    app/WaylandSession.cpp
     app/WindowIdentity.cpp
     app/WindowPlatformDesktop.cpp
     app/WindowPlatformGLFW.cpp
     render/GLPlatformMapped.cpp
     render/SpritePictureFreeImage.cpp)
+# The Wayland session's checks where GLFW speaks Wayland (CMakeLists.txt decides), and their
+# stand-in where it does not.
+set(ORVANEL_WAYLAND_SOURCES app/WaylandSession.cpp)
+set(ORVANEL_NO_WAYLAND_SOURCES app/WaylandSessionNone.cpp)
 # Where the desktop program finds its resources and shows a start-up failure besides standard
 # error: on Windows the executable's own resource section and a message box when it owns its
 # console alone; elsewhere the generated table and nothing more.
@@ -66,6 +69,7 @@ set(ORVANEL_WINDOWS_SOURCES
     ${ORVANEL_NO_FALLBACK_SOURCES}
     ${ORVANEL_SHARED_SOURCES}
     ${ORVANEL_DESKTOP_SOURCES}
+    ${ORVANEL_NO_WAYLAND_SOURCES}
     ${ORVANEL_DESKTOP_WINDOWS_SOURCES}
     ${ORVANEL_MAIN_SOURCES})
 
