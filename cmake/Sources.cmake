@@ -17,6 +17,7 @@ set(ORVANEL_SHARED_SOURCES
 # its desktop entry, FreeImage for the pictures. The choice of the context is a library of its own
 # (orvanel_opengl_support) so the tests' windows link it alone; main is the executable's.
 set(ORVANEL_OPENGL_SUPPORT_SOURCES
+    app/ContextChoice.cpp
     app/OpenGLSupport.cpp
     render/GLPlatform.cpp
     render/GLPlatformDesktop.cpp)
@@ -51,6 +52,7 @@ set(ORVANEL_DESKTOP_OTHER_SOURCES
 # The browser build (with the shared sources and the camera): the page's canvas, the browser's
 # frame, the ES passes with WebGL2's buffer edit, stb for the pictures.
 set(ORVANEL_WEB_SOURCES
+    app/ContextChoice.cpp
     app/ESFallbackNone.cpp
     app/ESVersion.cpp
     app/WebMain.cpp
