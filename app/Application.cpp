@@ -8,7 +8,7 @@
 #include "render/GL.h"  // before GLFW, which would bring in the system gl.h
 #include <GLFW/glfw3.h>
 
-#include "app/ESFallback.h"
+#include "app/ContextChoice.h"
 #include "app/WindowPlatform.h"
 #include "render/ShaderProgram.h"
 
@@ -68,22 +68,23 @@ void Application::openWindow() {
     savedWidth = 800;
     savedHeight = 600;
     isFullscreen = false;
-    createWindow();
-    if (!window) {
-        openWithoutDesktopContext();
-        return;
-    }
-    setUpWindow();
+    ContextChoice choice = contextChoice();
+    window = choice.first();
+    if (!window)
+        throw std::runtime_error("orvanel: " + choice.failure());
 }
 
-// A driver that makes no desktop OpenGL context at all (an ES-only stack) gets the ES 3.0 window
-// straight away, through GLFW's native API; where there is no fallback the window's own failure
-// is the line.
-void Application::openWithoutDesktopContext() {
-    const char* const description = windowplatform::lastError();  // read once: reading clears it
-    if (!esfallback::hint(GLFW_NATIVE_CONTEXT_API))
-        throw glfwFailure("cannot open a window", description);
-    openOnES(esfallback::noDesktopContext(description));
+// The context's choice on this Application: every window it makes is created with the program's
+// hints and set up as the program's window, so `window` always holds the one it made last.
+ContextChoice Application::contextChoice() {
+    return ContextChoice(
+        [this] {
+            createWindow();
+            if (window)
+                setUpWindow();
+            return window;
+        },
+        windowplatform::lastError);
 }
 
 void Application::createWindow() {
@@ -109,30 +110,10 @@ void Application::showIcon() {
 // The context GLFW made with its defaults first, exactly as when 4.0 was all there was; where it
 // falls short, the ES fallback's. Where neither can run the fountain, one line names both.
 void Application::loadOpenGL() {
-    if (esfallback::opened(window))
-        return;  // openWindow found no desktop context and has loaded the ES one
-    const std::string shortfall = windowplatform::loadOpenGL();
-    if (shortfall.empty())
-        return;
-    if (!esfallback::hint(glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API)))
-        throw std::runtime_error("orvanel: " + shortfall);
-    glfwDestroyWindow(window);  // still hidden: the ES window takes its place unseen
-    window = nullptr;
-    openOnES(shortfall);
-}
-
-// A window whose context is OpenGL ES 3.0, with the same hints otherwise, loaded and checked.
-// Where it cannot be made or cannot run the fountain, everything is released and one line names
-// `desktop`, why the desktop context could not serve, and the ES context's reason.
-void Application::openOnES(const std::string& desktop) {
-    createWindow();
+    ContextChoice choice = contextChoice();
+    window = choice.settle(window, windowplatform::loadOpenGL);
     if (!window)
-        throw std::runtime_error("orvanel: " + desktop + "; " +
-                                 esfallback::unavailable(windowplatform::lastError()));
-    setUpWindow();
-    const std::string reason = esfallback::load();
-    if (!reason.empty())
-        throw std::runtime_error("orvanel: " + desktop + "; " + reason);
+        throw std::runtime_error("orvanel: " + choice.failure());
 }
 
 // The first size comes from GLFW directly, not through the size handler.

@@ -2,10 +2,9 @@
 // the window event handlers that GLFW calls. main owns the one instance and calls run().
 #pragma once
 
-#include <string>
-
 #include "render/Scene.h"
 
+class ContextChoice;
 struct GLFWwindow;
 
 class Application {
@@ -50,12 +49,11 @@ class Application {
     void shutdown();
 
   private:
+    ContextChoice contextChoice();
     void createWindow();
-    void openWithoutDesktopContext();
     void setUpWindow();
     void showIcon();
     void loadOpenGL();
-    void openOnES(const std::string& desktop);
     void buildScene();
     void settleWindowSystem();
     bool displayHolds() const;

@@ -1,8 +1,8 @@
 // The second try of the desktop program where its OpenGL 4.0 context cannot run the fountain: a
 // window whose context is OpenGL ES 3.0, created through the same API as the first (GLX or EGL,
-// as GLFW chose: the two in one process are fragile), and the ES passes. Application::start and
-// the tests' window (tests/support/Window.cpp) call these; Linux links ESFallbackGLFW.cpp,
-// Windows and the browser ESFallbackNone.cpp, which have no fallback.
+// as GLFW chose: the two in one process are fragile), and the ES passes. ContextChoice, the one
+// choice of the context for the program and the tests' window, calls these; Linux links
+// ESFallbackGLFW.cpp, Windows and the browser ESFallbackNone.cpp, which have no fallback.
 #pragma once
 
 #include <string>

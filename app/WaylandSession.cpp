@@ -1,9 +1,7 @@
-// The Wayland checks, through the Wayland client library that GLFW itself loads. Built with
-// ORVANEL_WAYLAND (CMakeLists.txt defines it where GLFW speaks Wayland: 3.4 on Linux, or 3.3
-// built for Wayland alone); without it both are empty.
+// The Wayland checks, through the Wayland client library that GLFW itself loads. Built where
+// GLFW speaks Wayland (3.4 on Linux, or 3.3 built for Wayland alone: CMakeLists.txt decides);
+// elsewhere WaylandSessionNone.cpp stands in.
 #include "app/WaylandSession.h"
-
-#ifdef ORVANEL_WAYLAND
 
 #include <cerrno>
 #include <cstdint>
@@ -20,7 +18,7 @@
 namespace {
 
 #if GLFW_VERSION_MAJOR == 3 && GLFW_VERSION_MINOR < 4
-// GLFW 3.3 is built for one window system, and ORVANEL_WAYLAND says it is Wayland.
+// GLFW 3.3 is built for one window system, and this file is built where it is Wayland.
 bool glfwMayChooseWayland() {
     return true;
 }
@@ -95,14 +93,3 @@ std::string WaylandSession::lostConnection() {
         return std::strerror(errno);
     return std::string();
 }
-
-#else
-
-void WaylandSession::checkSeat() {
-}
-
-std::string WaylandSession::lostConnection() {
-    return std::string();
-}
-
-#endif

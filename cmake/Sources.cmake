@@ -17,6 +17,7 @@ set(ORVANEL_SHARED_SOURCES
 # its desktop entry, FreeImage for the pictures. The choice of the context is a library of its own
 # (orvanel_opengl_support) so the tests' windows link it alone; main is the executable's.
 set(ORVANEL_OPENGL_SUPPORT_SOURCES
+    app/ContextChoice.cpp
     app/OpenGLSupport.cpp
     render/GLPlatform.cpp
     render/GLPlatformDesktop.cpp)
@@ -29,12 +30,15 @@ set(ORVANEL_NO_FALLBACK_SOURCES app/ESFallbackNone.cpp)
 set(ORVANEL_MAIN_SOURCES app/main.cpp)
 set(ORVANEL_DESKTOP_SOURCES
     app/CommandLine.cpp
-    app/WaylandSession.cpp
     app/WindowIdentity.cpp
     app/WindowPlatformDesktop.cpp
     app/WindowPlatformGLFW.cpp
     render/GLPlatformMapped.cpp
     render/SpritePictureFreeImage.cpp)
+# The Wayland session's checks where GLFW speaks Wayland (CMakeLists.txt decides), and their
+# stand-in where it does not.
+set(ORVANEL_WAYLAND_SOURCES app/WaylandSession.cpp)
+set(ORVANEL_NO_WAYLAND_SOURCES app/WaylandSessionNone.cpp)
 # Where the desktop program finds its resources and shows a start-up failure besides standard
 # error: on Windows the executable's own resource section and a message box when it owns its
 # console alone; elsewhere the generated table and nothing more.
@@ -48,6 +52,7 @@ set(ORVANEL_DESKTOP_OTHER_SOURCES
 # The browser build (with the shared sources and the camera): the page's canvas, the browser's
 # frame, the ES passes with WebGL2's buffer edit, stb for the pictures.
 set(ORVANEL_WEB_SOURCES
+    app/ContextChoice.cpp
     app/ESFallbackNone.cpp
     app/ESVersion.cpp
     app/WebMain.cpp
@@ -66,6 +71,7 @@ set(ORVANEL_WINDOWS_SOURCES
     ${ORVANEL_NO_FALLBACK_SOURCES}
     ${ORVANEL_SHARED_SOURCES}
     ${ORVANEL_DESKTOP_SOURCES}
+    ${ORVANEL_NO_WAYLAND_SOURCES}
     ${ORVANEL_DESKTOP_WINDOWS_SOURCES}
     ${ORVANEL_MAIN_SOURCES})
 

@@ -1,6 +1,6 @@
 // Opening and closing the one window of a test program or benchmark (Window.h), with the
-// program's own run-time choice of the context: GLFW's default one where it can run the
-// fountain, otherwise the OpenGL ES 3.0 fallback's (app/ESFallback.h).
+// program's own run-time choice of the context (app/ContextChoice.h): GLFW's default one where
+// it can run the fountain, otherwise the OpenGL ES 3.0 fallback's.
 #include "tests/support/Window.h"
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "render/GL.h"  // before GLFW, which would bring in the system gl.h
 #include <GLFW/glfw3.h>
 
-#include "app/ESFallback.h"
+#include "app/ContextChoice.h"
 #include "app/OpenGLSupport.h"
 
 namespace {
@@ -37,49 +37,23 @@ GLFWwindow* createWindow(const WindowOptions& options) {
     return window;
 }
 
-// The ES fallback's window, its context created through `creationApi`, as the program makes it;
-// nullptr, with a line on standard error that names `desktop` (why the desktop context could not
-// serve) and the ES shortfall, when it cannot run the fountain either.
-GLFWwindow* openOnES(const WindowOptions& options, int creationApi, const std::string& desktop) {
-    if (!esfallback::hint(creationApi)) {
-        glfwDefaultWindowHints();
-        std::fprintf(stderr, "%s: %s\n", options.who, desktop.c_str());
-        return nullptr;
-    }
-    GLFWwindow* window = createWindow(options);
-    if (!window) {
-        const char* description = nullptr;
-        glfwGetError(&description);
-        std::fprintf(stderr, "%s: %s; %s\n", options.who, desktop.c_str(),
-                     esfallback::unavailable(description).c_str());
-        return nullptr;
-    }
-    const std::string es = esfallback::load();
-    if (!es.empty()) {
-        std::fprintf(stderr, "%s: %s; %s\n", options.who, desktop.c_str(), es.c_str());
-        glfwDestroyWindow(window);
-        return nullptr;
-    }
-    return window;
-}
-
-// The desktop window's context where it can run the fountain, otherwise the ES fallback's in its
-// place; where the driver makes no desktop context at all (an ES-only stack), the ES one alone.
+// The program's own choice of the context (app/ContextChoice.h) on a window of `options`; where
+// no context can run the fountain, one line on standard error.
 GLFWwindow* chooseContext(const WindowOptions& options) {
-    GLFWwindow* window = createWindow(options);
-    if (!window) {
-        const char* description = nullptr;
-        glfwGetError(&description);
-        return openOnES(options, GLFW_NATIVE_CONTEXT_API,
-                        esfallback::noDesktopContext(description));
+    ContextChoice choice([&options] { return createWindow(options); },
+                         [] {
+                             const char* description = nullptr;
+                             glfwGetError(&description);
+                             return description;
+                         });
+    GLFWwindow* window = choice.first();
+    if (window) {
+        stepDone(options, "window and GL context");
+        window = choice.settle(window, OpenGLSupport::loadDesktop);
     }
-    stepDone(options, "window and GL context");
-    const std::string desktop = OpenGLSupport::loadDesktop();
-    if (desktop.empty())
-        return window;
-    const int creationApi = glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API);
-    glfwDestroyWindow(window);
-    return openOnES(options, creationApi, desktop);
+    if (!window)
+        std::fprintf(stderr, "%s: %s\n", options.who, choice.failure().c_str());
+    return window;
 }
 
 }  // namespace
