@@ -341,24 +341,25 @@ own parsing stands before its first paint. The service worker is asked for after
 frame, so that its downloads do not compete with it.
 
 A first visit in a fresh browser, the page before (as of commit \`760a09d\`, the probe on a spare
-canvas) and after, measured with \`bench/web/first_visit.py --rounds 5\` (the two builds taking
-turns, a warm-up round dropped), ms from the navigation's start, median (min–max):
+canvas) and after, measured with \`bench/web/first_visit.py --rounds 10\` (the two builds taking
+turns, a warm-up round dropped) on a quiet machine (no other work; the browsers themselves bring
+the load average to about 3), ms from the navigation's start, median (min–max):
 
 | Engine | First contentful paint, before | after | End of the first frame, before | after |
 |---|---|---|---|---|
-| Chromium (SwiftShader) | 6928 (2992–10080) | 5816 (5204–7180) | 8791 (4364–11692) | 5412 (4568–7480) |
-| Firefox ESR (llvmpipe) | 606 (518–1066) | 798 (605–1679) | 3566 (1788–4215) | 3831 (2408–4695) |
-| WebKitGTK (llvmpipe) | 1358 (174–4846) | 986 (316–2556) | 3194 (1358–4846) | 1826 (985–4914) |
+| Chromium (SwiftShader) | 1528 (648–1684) | 1698 (948–2164) | 1959 (932–2083) | 1507 (617–1866) |
+| Firefox ESR (llvmpipe) | 229 (202–249) | 243 (200–313) | 680 (621–743) | 613 (518–667) |
+| WebKitGTK (llvmpipe) | 372 (162–409) | 364 (331–407) | 376 (342–729) | 364 (330–406) |
 
-These were taken while a full CI run and other browser tests shared the two cores (load average
-8 to 17, against about 2 for the figures above; Chromium's first paint took seven times what it
-takes on a quiet machine), and each spread is wider than any difference between the builds:
-they settle nothing on time. A first version of the change painted first and only then made the
-context and fetched the program; in Chromium it came out slower than the old page in two runs
-(first frame 5024 and 3596 ms against 3388 and 2229), since it put those steps in a row, so the
-program is now fetched at once and its context made just before it runs. What is certain is
-structural: one context instead of two, and nothing but the page's own parsing before its first
-paint. To be measured again on a quiet machine with the same command.
+With one context the fountain's first frame comes sooner in every engine: by 452 ms (23 %) in
+Chromium, 67 ms (10 %) in Firefox and 12 ms (3 %) in WebKit. The first paint moves within its
+spread: in Firefox and WebKit it was already early, and in Chromium it waits for the GPU process
+and SwiftShader to present anything at all, which the page cannot hurry (two runs of 5 rounds
+gave medians of 752 and 1664 ms before, 660 and 1940 ms after). A first version of the change
+painted first and only then made the context and fetched the program; in Chromium it came out
+slower than the old page, since it put those steps in a row, so the program is fetched at once
+and its context made just before it runs. The tool waits up to 5 s after the first frame for the
+paint's entry, which an engine may queue after that frame.
 WEB
 
 cat <<ALLOC

@@ -27,6 +27,13 @@ def first_visit(engine, url):
         b.open(url)
         b.wait_for("window.orvanel && window.orvanel.firstFrameMs !== null", "the first frame",
                    seconds=60)
+        # The paint entry is queued once the paint is on screen, which can be after the first
+        # frame has ended; an engine that reports none gets 5 s.
+        try:
+            b.wait_for("performance.getEntriesByName('first-contentful-paint').length",
+                       "the first contentful paint", seconds=5)
+        except browser.Failure:
+            pass
         frame, paint = b.evaluate(READ)
         complaints = b.complaints()
         if complaints:
