@@ -15,8 +15,8 @@
 namespace {
 
 // One line naming what failed, with GLFW's own description when it has one.
-std::runtime_error glfwFailure(const char* what,
-                               const char* description = windowplatform::lastError()) {
+std::runtime_error glfwFailure(const char* what) {
+    const char* description = windowplatform::lastError();
     std::string message = std::string("orvanel: ") + what;
     if (description)
         message += std::string(": ") + description;
@@ -100,11 +100,7 @@ void Application::setUpWindow() {
     glfwSetCursorPosCallback(window, onCursorPos);
     glfwSetMouseButtonCallback(window, onMouseButton);
     glfwMakeContextCurrent(window);
-    showIcon();
-}
-
-void Application::showIcon() {
-    windowplatform::showIcon(window);
+    windowplatform::showIcon(window);  // throws for an icon picture that cannot be decoded
 }
 
 // The context GLFW made with its defaults first, exactly as when 4.0 was all there was; where it
@@ -121,7 +117,7 @@ void Application::buildScene() {
     int width = 0;
     int height = 0;
     glfwGetFramebufferSize(window, &width, &height);
-    scene.init(width, height);  // throws for a sprite that cannot be loaded
+    scene.init(width, height);   // throws for a sprite that cannot be loaded
     if (!scene.program->linked)  // never a frame without a camera or particles
         throw std::runtime_error("orvanel: the particle shader program could not be built "
                                  "(the driver's log is above, on standard output)");

@@ -52,7 +52,6 @@ class Application {
     ContextChoice contextChoice();
     void createWindow();
     void setUpWindow();
-    void showIcon();
     void loadOpenGL();
     void buildScene();
     void settleWindowSystem();
