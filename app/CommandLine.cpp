@@ -43,7 +43,8 @@ CommandLine::CommandLine(int count, const char* const* arguments) {
             version = true;
         } else {
             action_ = Action::Refuse;
-            refusal_ = (isOption(argument) ? "orvanel: unknown option '" : "orvanel: unexpected argument '") +
+            refusal_ = (isOption(argument) ? "orvanel: unknown option '"
+                                           : "orvanel: unexpected argument '") +
                        argument + "'";
             return;
         }
@@ -56,17 +57,14 @@ CommandLine::CommandLine(int count, const char* const* arguments) {
 
 int CommandLine::answer(std::ostream& out, std::ostream& err) const {
     switch (action_) {
-    case Action::Help:
-        out << usage << help << std::flush;
-        return answered;
-    case Action::Version:
-        out << "orvanel " ORVANEL_VERSION "\n" << std::flush;
-        return answered;
+    case Action::Help: out << usage << help << std::flush; return answered;
+    case Action::Version: out << "orvanel " ORVANEL_VERSION "\n" << std::flush; return answered;
     case Action::Refuse:
-        err << refusal_ << '\n' << usage << "Try 'orvanel --help' for more information.\n" << std::flush;
+        err << refusal_ << '\n'
+            << usage << "Try 'orvanel --help' for more information.\n"
+            << std::flush;
         return refused;
-    case Action::Run:
-        break;
+    case Action::Run: break;
     }
     return answered;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 class CommandLine {
-public:
+  public:
     enum class Action { Run, Help, Version, Refuse };
 
     // Exit statuses of the answers: a question answered, a command line refused.
@@ -24,7 +24,7 @@ public:
     // the usage on `err`, and returns the exit status.
     int answer(std::ostream& out, std::ostream& err) const;
 
-private:
+  private:
     Action action_ = Action::Run;
     std::string refusal_;  // the line that names what was refused
 };

@@ -80,8 +80,8 @@ void WaylandSession::checkSeat() {
 
 // libwayland records a failed read as the display's error, but not a failed write: a flush that
 // meets a closed socket returns -1 with EPIPE and leaves the error at 0, and GLFW's event round,
-// when its own flush fails so, only asks the window to close. A flush here finds that case too; with
-// nothing waiting to be sent it returns at once, without a system call.
+// when its own flush fails so, only asks the window to close. A flush here finds that case too;
+// with nothing waiting to be sent it returns at once, without a system call.
 std::string WaylandSession::lostConnection() {
     if (!onWayland())
         return std::string();

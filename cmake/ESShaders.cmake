@@ -37,7 +37,8 @@ endfunction()
 # on where the file comes from and the float precision ES wants stated.
 function(es_header text_var source_name what)
     set(text "${${text_var}}")
-    es_rewrite(text "#version 400\n" "#version 300 es\n\n// Made from ${source_name} by cmake/ESShaders.cmake${what}\n\nprecision highp float;\n" 1)
+    es_rewrite(text "#version 400\n" "#version 300 es\n\n\
+// Made from ${source_name} by cmake/ESShaders.cmake${what}\n\nprecision highp float;\n" 1)
     set(${text_var} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -47,14 +48,15 @@ function(orvanel_es_shaders output_dir)
                  ${source_dir}/particle.vert ${source_dir}/particle.frag)
 
     file(READ ${source_dir}/particle.vert vertex)
-    es_header(vertex particle.vert
-        ": no subroutines, so\n// the uniform RenderPass picks the pass, and no glPointSize, so render() sizes the sprite.")
+    es_header(vertex particle.vert ": no subroutines, so\n\
+// the uniform RenderPass picks the pass, and no glPointSize, so render() sizes the sprite.")
     es_rewrite(vertex
         "subroutine void RenderPassType();\nsubroutine uniform RenderPassType RenderPass;\n"
         "uniform int RenderPass; // 0: update, 1: render\n" 1)
     es_rewrite(vertex "subroutine (RenderPassType)\n" "" 2)
     es_rewrite(vertex "    gl_Position = MVP * vec4(VertexPosition, 1.0);\n"
-        "    gl_Position = MVP * vec4(VertexPosition, 1.0);\n    gl_PointSize = ${ORVANEL_ES_POINT_SIZE};\n" 1)
+        "    gl_Position = MVP * vec4(VertexPosition, 1.0);\n\
+    gl_PointSize = ${ORVANEL_ES_POINT_SIZE};\n" 1)
     es_rewrite(vertex "    RenderPass();\n"
         "    if (RenderPass == 0)\n        update();\n    else\n        render();\n" 1)
     file(CONFIGURE OUTPUT ${output_dir}/particle_es.vert CONTENT "${vertex}" @ONLY)

@@ -2,10 +2,10 @@
 // subroutines, no glDrawTransformFeedback, no point-sprite enable, no glPointSize or polygon mode,
 // no BGRA upload, GLSL ES sources, and in the browser no buffer mapping for reading; and ES
 // captures through one feedback object pointed at each half in turn, which every driver gets
-// right. Everything else is shared. Each API is one table (GLPlatformDesktop.cpp, GLPlatformES.cpp); the window side
-// chooses one with use() once its context is current, and the Scene and the ParticleSystem call
-// current()'s entries in their place. The buffer edit is linked per build: GLPlatformMapped.cpp
-// or, in the browser, GLPlatformWebGL.cpp.
+// right. Everything else is shared. Each API is one table (GLPlatformDesktop.cpp,
+// GLPlatformES.cpp); the window side chooses one with use() once its context is current, and the
+// Scene and the ParticleSystem call current()'s entries in their place. The buffer edit is linked
+// per build: GLPlatformMapped.cpp or, in the browser, GLPlatformWebGL.cpp.
 #pragma once
 
 #include "render/GL.h"

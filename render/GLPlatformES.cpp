@@ -19,8 +19,8 @@ void setPointSize(float) {
 // One feedback object captures both halves, pointed at the half to write before every capture,
 // so that no capture reuses the bindings of the one before it. Mesa's softpipe resumes a capture
 // where the previous one through the same object and buffers ended instead of at offset 0, and
-// from the second reuse captures nothing at all (docs/drivers/feedback-object-reuse.c). feedbacks[1]
-// stays as start-up left it.
+// from the second reuse captures nothing at all (docs/drivers/feedback-object-reuse.c).
+// feedbacks[1] stays as start-up left it.
 void bindCapture(const GLuint (&feedbacks)[2], GLint /*half*/, const GLuint (&buffers)[3]) {
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedbacks[0]);
     for (GLuint index = 0; index < 3; ++index)
