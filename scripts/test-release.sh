@@ -6,7 +6,8 @@
 # the packages that set-up installed there stay; the source is copied in afresh every time and
 # built from nothing. ORVANEL_FRESH_ROOT=1 starts from a new minimal root instead;
 # ORVANEL_SKIP_WINDOWS_RELEASE, a reason, leaves the Windows release tests out there (.ci/run runs
-# them once, on the machine itself); ORVANEL_SKIP_SITE_TWICE, a reason, the site's second build.
+# them once, on the machine itself); ORVANEL_SKIP_SITE_TWICE, a reason, the site's second build;
+# ORVANEL_SKIP_X11_SANITIZED, a reason, the X11 scenarios' sanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 1 ] || { echo "usage: test-release.sh RELEASE" >&2; exit 2; }
@@ -24,4 +25,5 @@ echo "== the test command on Debian $(cat "$root/etc/debian_version") ($release)
 bash scripts/debian-root.sh run "$root" \
     env ORVANEL_SKIP_WINDOWS_RELEASE="${ORVANEL_SKIP_WINDOWS_RELEASE:-}" \
     ORVANEL_SKIP_SITE_TWICE="${ORVANEL_SKIP_SITE_TWICE:-}" \
+    ORVANEL_SKIP_X11_SANITIZED="${ORVANEL_SKIP_X11_SANITIZED:-}" \
     bash -c 'cd /root/orvanel && bash scripts/test.sh'

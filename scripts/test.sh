@@ -69,6 +69,15 @@ leave_out "GNOME's and KDE's compositors in the sanitizer run: orvanel takes the
 # stay: they take its own start-up path, which its scenarios then only drive.
 leave_out "the driver matrix's softpipe, zink and older-PC rows and its scenarios in the" \
     "sanitizer run: the same code runs there on llvmpipe, and they ran in the first run"
+# Where another run of this command already took the X11 scenarios through the sanitizers (CI
+# does on Debian 12), ORVANEL_SKIP_X11_SANITIZED, a reason, leaves them out here: the program's
+# code on that path is the same, and the rest (the Wayland group above all) still runs.
+left_out_sanitized='Windows|wayland_(gnome|kde)|WebSite|Reproducible|On(Softpipe|Zink|OlderPC)$'
+left_out_sanitized+='|driver_(zink|es_only)$'
+if [ -n "${ORVANEL_SKIP_X11_SANITIZED:-}" ]; then
+    left_out_sanitized+='|^e2e_'
+    leave_out "the X11 scenarios in the sanitizer run: $ORVANEL_SKIP_X11_SANITIZED"
+fi
 bash scripts/build.sh build-sanitize "${march[@]}"
 driver=$(ls /usr/lib/*/dri/swrast_dri.so | head -n 1)
 # Mesa 25 (Debian 13) keeps the driver itself in libgallium, which swrast_dri.so only loads.
@@ -83,7 +92,7 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
     xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
-    -E 'Windows|wayland_(gnome|kde)|WebSite|Reproducible|On(Softpipe|Zink|OlderPC)$|driver_(zink|es_only)$' \
+    -E "$left_out_sanitized" \
     || status=$?
 gather_not_applicable build-sanitize
 exit "$status"
