@@ -10,7 +10,7 @@
 #include <emscripten/emscripten.h>
 
 #include "app/Application.h"
-#include "app/ESVersion.h"
+#include "app/GLVersion.h"
 #include "render/GLPlatform.h"
 
 namespace {
@@ -43,12 +43,15 @@ const char* lastError() {
 }
 
 // Emscripten's entry points are there from the start; the version says whether the canvas gave
-// WebGL2.
+// WebGL2, which reports itself as "OpenGL ES 3.0 (WebGL 2.0 ...)".
 std::string loadOpenGL() {
-    const std::string shortfall = esVersionShortfall("WebGL2", "browser");
-    if (shortfall.empty())
-        glplatform::use(kOpenGLES);
-    return shortfall;
+    const GLubyte* reported = glGetString(GL_VERSION);
+    const char* text = reported ? reinterpret_cast<const char*>(reported) : "";
+    const GLVersion version(text);
+    if (!version.es || !version.enough())
+        return std::string("WebGL2 is needed, the browser offers \"") + text + "\"";
+    glplatform::use(kOpenGLES);
+    return "";
 }
 
 // The page decides from the document's own state, so Escape, which leaves full screen without a

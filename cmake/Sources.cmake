@@ -18,6 +18,7 @@ set(ORVANEL_SHARED_SOURCES
 # (orvanel_opengl_support) so the tests' windows link it alone; main is the executable's.
 set(ORVANEL_OPENGL_SUPPORT_SOURCES
     app/ContextChoice.cpp
+    app/GLVersion.cpp
     app/OpenGLSupport.cpp
     render/GLPlatform.cpp
     render/GLPlatformDesktop.cpp)
@@ -54,7 +55,7 @@ set(ORVANEL_DESKTOP_OTHER_SOURCES
 set(ORVANEL_WEB_SOURCES
     app/ContextChoice.cpp
     app/ESFallbackNone.cpp
-    app/ESVersion.cpp
+    app/GLVersion.cpp
     app/WebMain.cpp
     app/WindowPlatformBare.cpp
     app/WindowPlatformWeb.cpp
