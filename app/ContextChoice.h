@@ -1,13 +1,15 @@
 // The run-time choice of the context, made the same way by the program (Application) and by the
 // tests' and benchmarks' windows (tests/support/Window.cpp): the window GLFW makes with its
 // defaults where its context can run the fountain; otherwise, where the target has one, the
-// OpenGL ES 3.0 fallback's window in its place (app/ESFallback.h); where the driver makes no
-// desktop context at all, the ES window at once. A window whose context falls short is
+// OpenGL ES 3.0 fallback's window in its place (windowplatform::hintFallback); where the driver
+// makes no desktop context at all, the ES window at once. A window whose context falls short is
 // destroyed before anyone sees it.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "app/WindowPlatform.h"
 
 struct GLFWwindow;
 
@@ -40,7 +42,7 @@ class ContextChoice {
     const std::string& failure() const { return failure_; }
 
   private:
-    GLFWwindow* openOnES(const std::string& desktop);
+    GLFWwindow* openOnES(windowplatform::LoadContext loadES, const std::string& desktop);
     GLFWwindow* fail(const std::string& why);
 
     OpenWindow open_;

@@ -1,7 +1,7 @@
 // Whether the context that GLFW made can run the fountain: what start-up learns of it (GLEW's
 // result, the version string, which entry points were loaded) and the one-line reason when it
 // cannot. The same rule judges the OpenGL 4.0 context the program asks for first and the OpenGL
-// ES 3.0 one it falls back to (app/ESFallback.h); the decision itself needs no context.
+// ES 3.0 one it falls back to (app/WindowPlatform.h); the decision itself needs no context.
 #pragma once
 
 #include <string>

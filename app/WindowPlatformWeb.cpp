@@ -1,7 +1,7 @@
-// The browser side of WindowPlatform.h: a WebGL2 context (OpenGL ES 3.0) on the page's canvas,
-// emscripten's GL entry points, and full screen through the page (web/page.js), since a browser
-// has no monitor to hand a window to and keeps F12 for its own tools when it wants. The desktop
-// ties, which a page has none of, come from WindowPlatformBare.cpp.
+// The browser side of WindowPlatform.h: a WebGL2 context (OpenGL ES 3.0) on the page's canvas and
+// no second one, emscripten's GL entry points, and full screen through the page (web/page.js),
+// since a browser has no monitor to hand a window to and keeps F12 for its own tools when it
+// wants. The desktop ties, which a page has none of, come from WindowPlatformBare.cpp.
 #include "app/WindowPlatform.h"
 
 #include <GLES3/gl3.h>
@@ -52,6 +52,15 @@ std::string loadOpenGL() {
         return std::string("WebGL2 is needed, the browser offers \"") + text + "\"";
     glplatform::use(kOpenGLES);
     return "";
+}
+
+// A canvas has one WebGL2 context: without it there is nothing else to try.
+LoadContext hintFallback(int) {
+    return nullptr;
+}
+
+bool onFallback(GLFWwindow*) {
+    return false;
 }
 
 // The page decides from the document's own state, so Escape, which leaves full screen without a
