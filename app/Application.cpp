@@ -33,8 +33,8 @@ void Application::run() {
     start();
     // A compositor that went away also ends the loop: GLFW reports it only as a close request,
     // and only when its own event round notices, while a further round on the broken connection
-    // can spin for ever (see displayHolds).
-    while (!glfwWindowShouldClose(window) && displayHolds())
+    // can spin for ever (see windowplatform::displayHolds).
+    while (!glfwWindowShouldClose(window) && windowplatform::displayHolds())
         frame();
     // Asked before shutdown disconnects.
     const std::string lost = windowplatform::lostDisplay();
@@ -131,16 +131,8 @@ void Application::frame() {
 
 void Application::present() {
     scene.render();
-    if (displayHolds())  // a connection that broke in this frame's event round takes no swap
+    if (windowplatform::displayHolds())  // a connection that broke in this frame's round: no swap
         glfwSwapBuffers(window);
-}
-
-// Once the connection to the display has failed, no call of ours goes into the window system
-// in a way that could wait or loop on it: no event round and no swap. GLFW 3.4's Wayland event
-// round retries while events it has read stay queued, and on a broken connection libwayland
-// dispatches none of them: the round would never return.
-bool Application::displayHolds() const {
-    return windowplatform::lostDisplay().empty();
 }
 
 void Application::advanceClock(double now) {
@@ -167,14 +159,14 @@ void Application::shutdown() {
 // GLFW 3.4 on Wayland can crash inside glfwTerminate (in wl_display_disconnect) when the last
 // call before it was a buffer swap: the compositor's answers to that swap are still queued. One
 // more round of events drains them, on a connection that still holds (a broken one can drain
-// nothing, see displayHolds). The handlers go first, so none of those events reaches the scene
-// that was just released, or one that a failed start never finished.
+// nothing, see windowplatform::displayHolds). The handlers go first, so none of those events
+// reaches the scene that was just released, or one that a failed start never finished.
 void Application::settleWindowSystem() {
     glfwSetFramebufferSizeCallback(window, nullptr);
     glfwSetKeyCallback(window, nullptr);
     glfwSetCursorPosCallback(window, nullptr);
     glfwSetMouseButtonCallback(window, nullptr);
-    if (displayHolds())
+    if (windowplatform::displayHolds())
         glfwPollEvents();
 }
 

@@ -55,7 +55,6 @@ class Application {
     void loadOpenGL();
     void buildScene();
     void settleWindowSystem();
-    bool displayHolds() const;
 };
 
 // The window event handlers, registered by run(). Each finds the Application through the

@@ -61,4 +61,12 @@ void showIcon(GLFWwindow* window);
 // holds. Asked before every event round and swap, so it never allocates while it holds.
 std::string lostDisplay();
 
+// The one gate on the window system: once the connection to the display has failed, no call goes
+// into it in a way that could wait or loop on it, so no event round and no swap. GLFW 3.4's
+// Wayland event round retries while events it has read stay queued, and on a broken connection
+// libwayland dispatches none of them: the round would never return.
+inline bool displayHolds() {
+    return lostDisplay().empty();
+}
+
 }  // namespace windowplatform
