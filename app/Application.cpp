@@ -84,7 +84,7 @@ ContextChoice Application::contextChoice() {
                 setUpWindow();
             return window;
         },
-        windowplatform::lastError);
+        glfwDestroyWindow, windowplatform::lastError);
 }
 
 void Application::createWindow() {

@@ -26,8 +26,8 @@ std::string unavailable(const char* description) {
 
 }  // namespace
 
-ContextChoice::ContextChoice(OpenWindow open, LastError lastError)
-    : open_(std::move(open)), lastError_(std::move(lastError)) {
+ContextChoice::ContextChoice(OpenWindow open, CloseWindow close, LastError lastError)
+    : open_(std::move(open)), close_(std::move(close)), lastError_(std::move(lastError)) {
 }
 
 GLFWwindow* ContextChoice::first() {
@@ -50,7 +50,7 @@ GLFWwindow* ContextChoice::settle(GLFWwindow* window, const LoadDesktop& loadDes
     if (shortfall.empty())
         return window;
     const int creationApi = glfwGetWindowAttrib(window, GLFW_CONTEXT_CREATION_API);
-    glfwDestroyWindow(window);  // still hidden: the ES window takes its place unseen
+    close_(window);  // still hidden: the ES window takes its place unseen
     const windowplatform::LoadContext loadES = windowplatform::hintFallback(creationApi);
     if (!loadES)
         return fail(shortfall);
@@ -68,7 +68,7 @@ GLFWwindow* ContextChoice::openOnES(windowplatform::LoadContext loadES,
     const std::string reason = loadES();
     if (reason.empty())
         return window;
-    glfwDestroyWindow(window);
+    close_(window);
     return fail(desktop + "; " + reason);
 }
 
