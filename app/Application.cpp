@@ -43,25 +43,19 @@ void Application::run() {
         throw std::runtime_error("orvanel: " + lost);
 }
 
+// A failure at any step leaves what the steps before it made to the members that own it.
 void Application::start() {
     windowplatform::checkWindowSystem();  // before GLFW connects, which may crash on what it finds
-    if (!glfwInit())
+    if (!glfw_.open())
         throw glfwFailure("cannot initialise GLFW");
-    // From here a failure at any step releases what the steps before it made, in one place: the
-    // message is already built, and the window closes before main shows it.
-    try {
-        openWindow();
-        loadOpenGL();
-        windowplatform::showWindow(window);  // only now: a context that falls short is never seen
-        // Primed before the scene is built, so the time init takes is simulated by the first frame.
-        fixedStep = kFixedStep;
-        lastTime = glfwGetTime();
-        accumulator = 0.0;
-        buildScene();
-    } catch (...) {
-        shutdown();
-        throw;
-    }
+    openWindow();
+    loadOpenGL();
+    windowplatform::showWindow(window);  // only now: a context that falls short is never seen
+    // Primed before the scene is built, so the time init takes is simulated by the first frame.
+    fixedStep = kFixedStep;
+    lastTime = glfwGetTime();
+    accumulator = 0.0;
+    buildScene();
 }
 
 void Application::openWindow() {
@@ -75,7 +69,8 @@ void Application::openWindow() {
 }
 
 // The context's choice on this Application: every window it makes is created with the program's
-// hints and set up as the program's window, so `window` always holds the one it made last.
+// hints, owned at once and set up as the program's window, so `window` always holds the one it
+// made last; one it turns down is closed as the program's window closes.
 ContextChoice Application::contextChoice() {
     return ContextChoice(
         [this] {
@@ -84,13 +79,19 @@ ContextChoice Application::contextChoice() {
                 setUpWindow();
             return window;
         },
-        glfwDestroyWindow, windowplatform::lastError);
+        [this](GLFWwindow*) { holdWindow(nullptr); }, windowplatform::lastError);
 }
 
 void Application::createWindow() {
     windowplatform::hintContext();
     windowplatform::hintIdentity();
-    window = glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr);
+    holdWindow(glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr));
+}
+
+// The window in use is the one owned, whichever start() made last; the one owned before closes.
+void Application::holdWindow(GLFWwindow* made) {
+    ownWindow_.reset(made);
+    window = made;
 }
 
 void Application::setUpWindow() {
@@ -144,30 +145,13 @@ void Application::advanceClock(double now) {
     }
 }
 
-// The context is still current while the scene deletes its GL objects. A start that failed
-// may have made no window, or no scene.
+// The order of the members' own end (Application.h): the context is still current while the
+// scene deletes its GL objects; the window closes before GLFW ends. A start that failed may have
+// made no window, or no scene.
 void Application::shutdown() {
     scene.release();
-    if (window) {
-        settleWindowSystem();
-        glfwDestroyWindow(window);
-        window = nullptr;
-    }
-    glfwTerminate();
-}
-
-// GLFW 3.4 on Wayland can crash inside glfwTerminate (in wl_display_disconnect) when the last
-// call before it was a buffer swap: the compositor's answers to that swap are still queued. One
-// more round of events drains them, on a connection that still holds (a broken one can drain
-// nothing, see windowplatform::displayHolds). The handlers go first, so none of those events
-// reaches the scene that was just released, or one that a failed start never finished.
-void Application::settleWindowSystem() {
-    glfwSetFramebufferSizeCallback(window, nullptr);
-    glfwSetKeyCallback(window, nullptr);
-    glfwSetCursorPosCallback(window, nullptr);
-    glfwSetMouseButtonCallback(window, nullptr);
-    if (windowplatform::displayHolds())
-        glfwPollEvents();
+    holdWindow(nullptr);
+    glfw_.close();
 }
 
 void onFramebufferSize(GLFWwindow* window, int width, int height) {

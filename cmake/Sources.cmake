@@ -6,9 +6,11 @@
 # The camera: pure math, in every build.
 set(ORVANEL_CAMERA_SOURCES camera/FlyCamera.cpp)
 
-# The frame loop and the render code, the same in every build.
+# The frame loop with what owns GLFW and the window, and the render code, the same in every build.
 set(ORVANEL_SHARED_SOURCES
     app/Application.cpp
+    app/GLFWSession.cpp
+    app/WindowCloser.cpp
     render/ParticleSystem.cpp
     render/Scene.cpp
     render/ShaderProgram.cpp)
