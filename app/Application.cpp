@@ -33,8 +33,8 @@ void Application::run() {
     start();
     // A compositor that went away also ends the loop: GLFW reports it only as a close request,
     // and only when its own event round notices, while a further round on the broken connection
-    // can spin for ever (see displayHolds).
-    while (!glfwWindowShouldClose(window) && displayHolds())
+    // can spin for ever (see windowplatform::displayHolds).
+    while (!glfwWindowShouldClose(window) && windowplatform::displayHolds())
         frame();
     // Asked before shutdown disconnects.
     const std::string lost = windowplatform::lostDisplay();
@@ -43,25 +43,19 @@ void Application::run() {
         throw std::runtime_error("orvanel: " + lost);
 }
 
+// A failure at any step leaves what the steps before it made to the members that own it.
 void Application::start() {
     windowplatform::checkWindowSystem();  // before GLFW connects, which may crash on what it finds
-    if (!glfwInit())
+    if (!glfw_.open())
         throw glfwFailure("cannot initialise GLFW");
-    // From here a failure at any step releases what the steps before it made, in one place: the
-    // message is already built, and the window closes before main shows it.
-    try {
-        openWindow();
-        loadOpenGL();
-        windowplatform::showWindow(window);  // only now: a context that falls short is never seen
-        // Primed before the scene is built, so the time init takes is simulated by the first frame.
-        fixedStep = kFixedStep;
-        lastTime = glfwGetTime();
-        accumulator = 0.0;
-        buildScene();
-    } catch (...) {
-        shutdown();
-        throw;
-    }
+    openWindow();
+    loadOpenGL();
+    windowplatform::showWindow(window);  // only now: a context that falls short is never seen
+    // Primed before the scene is built, so the time init takes is simulated by the first frame.
+    fixedStep = kFixedStep;
+    lastTime = glfwGetTime();
+    accumulator = 0.0;
+    buildScene();
 }
 
 void Application::openWindow() {
@@ -75,7 +69,8 @@ void Application::openWindow() {
 }
 
 // The context's choice on this Application: every window it makes is created with the program's
-// hints and set up as the program's window, so `window` always holds the one it made last.
+// hints, owned at once and set up as the program's window, so `window` always holds the one it
+// made last; one it turns down is closed as the program's window closes.
 ContextChoice Application::contextChoice() {
     return ContextChoice(
         [this] {
@@ -84,13 +79,19 @@ ContextChoice Application::contextChoice() {
                 setUpWindow();
             return window;
         },
-        windowplatform::lastError);
+        [this](GLFWwindow*) { holdWindow(nullptr); }, windowplatform::lastError);
 }
 
 void Application::createWindow() {
     windowplatform::hintContext();
     windowplatform::hintIdentity();
-    window = glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr);
+    holdWindow(glfwCreateWindow(savedWidth, savedHeight, "Orvanel", nullptr, nullptr));
+}
+
+// The window in use is the one owned, whichever start() made last; the one owned before closes.
+void Application::holdWindow(GLFWwindow* made) {
+    ownWindow_.reset(made);
+    window = made;
 }
 
 void Application::setUpWindow() {
@@ -131,16 +132,8 @@ void Application::frame() {
 
 void Application::present() {
     scene.render();
-    if (displayHolds())  // a connection that broke in this frame's event round takes no swap
+    if (windowplatform::displayHolds())  // a connection that broke in this frame's round: no swap
         glfwSwapBuffers(window);
-}
-
-// Once the connection to the display has failed, no call of ours goes into the window system
-// in a way that could wait or loop on it: no event round and no swap. GLFW 3.4's Wayland event
-// round retries while events it has read stay queued, and on a broken connection libwayland
-// dispatches none of them: the round would never return.
-bool Application::displayHolds() const {
-    return windowplatform::lostDisplay().empty();
 }
 
 void Application::advanceClock(double now) {
@@ -152,30 +145,13 @@ void Application::advanceClock(double now) {
     }
 }
 
-// The context is still current while the scene deletes its GL objects. A start that failed
-// may have made no window, or no scene.
+// The order of the members' own end (Application.h): the context is still current while the
+// scene deletes its GL objects; the window closes before GLFW ends. A start that failed may have
+// made no window, or no scene.
 void Application::shutdown() {
     scene.release();
-    if (window) {
-        settleWindowSystem();
-        glfwDestroyWindow(window);
-        window = nullptr;
-    }
-    glfwTerminate();
-}
-
-// GLFW 3.4 on Wayland can crash inside glfwTerminate (in wl_display_disconnect) when the last
-// call before it was a buffer swap: the compositor's answers to that swap are still queued. One
-// more round of events drains them, on a connection that still holds (a broken one can drain
-// nothing, see displayHolds). The handlers go first, so none of those events reaches the scene
-// that was just released, or one that a failed start never finished.
-void Application::settleWindowSystem() {
-    glfwSetFramebufferSizeCallback(window, nullptr);
-    glfwSetKeyCallback(window, nullptr);
-    glfwSetCursorPosCallback(window, nullptr);
-    glfwSetMouseButtonCallback(window, nullptr);
-    if (displayHolds())
-        glfwPollEvents();
+    holdWindow(nullptr);
+    glfw_.close();
 }
 
 void onFramebufferSize(GLFWwindow* window, int width, int height) {

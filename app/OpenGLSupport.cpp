@@ -3,9 +3,6 @@
 // Application::start, through the window platform, after glewInit.
 #include "app/OpenGLSupport.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include <GL/glew.h>
 
 #include "render/GLPlatform.h"
@@ -71,8 +68,6 @@ std::vector<EntryPoint> entryPointsDesktop() {
     };
 }
 
-constexpr const char* kESPrefix = "OpenGL ES ";
-
 const char* text(const GLubyte* s) {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
@@ -84,11 +79,11 @@ const char* text(const GLubyte* s) {
 void OpenGLSupport::inspect(unsigned result) {
     glewResult = result;
     glewMessage = text(glewGetErrorString(result));
-    readVersion(text(glGetString(GL_VERSION)));
+    version = GLVersion(text(glGetString(GL_VERSION)));
     renderer = text(glGetString(GL_RENDERER));
     missing.clear();
     std::vector<EntryPoint> called = entryPointsShared();
-    if (!es) {
+    if (!version.es) {
         const std::vector<EntryPoint> desktop = entryPointsDesktop();
         called.insert(called.end(), desktop.begin(), desktop.end());
     }
@@ -98,25 +93,16 @@ void OpenGLSupport::inspect(unsigned result) {
     }
 }
 
-void OpenGLSupport::readVersion(const char* version) {
-    const std::size_t prefix = std::strlen(kESPrefix);
-    es = std::strncmp(version, kESPrefix, prefix) == 0;
-    major = 0;
-    minor = 0;
-    std::sscanf(es ? version + prefix : version, "%d.%d", &major, &minor);
-}
-
 // GLEW's own code decides nothing: under EGL (GLFW on Wayland) a GLEW built for GLX loads every
 // entry point and still answers GLEW_ERROR_NO_GLX_DISPLAY. Only what the program needs counts.
 // An ES context below 3.0 cannot have been made by GLFW for the fallback's hints, but a driver
 // may still hand one out: the version string decides, not the request.
 std::string OpenGLSupport::shortfall() const {
-    const char* const api = es ? "OpenGL ES" : "OpenGL";
-    const int needed = es ? 3 : 4;
-    if (major < needed) {
-        return std::string(api) + " " + std::to_string(needed) +
-               ".0 or later is needed, the driver offers " + std::to_string(major) + "." +
-               std::to_string(minor) + " (" + renderer + ")";
+    const char* const api = version.es ? "OpenGL ES" : "OpenGL";
+    if (!version.enough()) {
+        return std::string(api) + " " + std::to_string(version.neededMajor()) +
+               ".0 or later is needed, the driver offers " + std::to_string(version.major) + "." +
+               std::to_string(version.minor) + " (" + renderer + ")";
     }
     if (!missing.empty()) {
         std::string names = missing[0];

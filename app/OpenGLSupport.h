@@ -1,27 +1,24 @@
 // Whether the context that GLFW made can run the fountain: what start-up learns of it (GLEW's
 // result, the version string, which entry points were loaded) and the one-line reason when it
 // cannot. The same rule judges the OpenGL 4.0 context the program asks for first and the OpenGL
-// ES 3.0 one it falls back to (app/ESFallback.h); the decision itself needs no context.
+// ES 3.0 one it falls back to (app/WindowPlatform.h); the decision itself needs no context.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/GLVersion.h"
+
 class OpenGLSupport {
   public:
     unsigned glewResult = 0;  // glewInit's code, GLEW_OK (0) or one of its errors
     std::string glewMessage;  // GLEW's text for that code
-    bool es = false;          // an OpenGL ES context: its version string starts "OpenGL ES "
-    int major = 0;            // context version, 0.0 when it cannot be read
-    int minor = 0;
-    std::string renderer;              // the driver's name, for the message
+    GLVersion version;        // the context's API and version, 0.0 when they cannot be read
+    std::string renderer;     // the driver's name, for the message
     std::vector<const char*> missing;  // entry points the program calls that were not loaded
 
     // Reads everything above from the current context. glewInit must have run.
     void inspect(unsigned result);
-    // Fills es, major and minor from a GL_VERSION string: "4.5 (Compatibility Profile) Mesa ..."
-    // or "OpenGL ES 3.1 Mesa ...".
-    void readVersion(const char* version);
     // Empty when the fountain can run; otherwise why not, as one line without a prefix.
     std::string shortfall() const;
 

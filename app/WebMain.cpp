@@ -2,6 +2,8 @@
 // frame to the browser's animation frames, where the desktop program loops itself. The page
 // (web/page.js) reports sizes through orvanel_resize and a lost context through orvanel_stop.
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include <emscripten/emscripten.h>
 #include <emscripten/em_js.h>
@@ -10,8 +12,8 @@
 
 namespace {
 
-// Lives past main: the browser calls its frames after main has returned.
-Application app;
+// Lives past main once it has started: the browser calls its frames after main has returned.
+std::unique_ptr<Application> app;
 bool running = false;
 
 EM_JS(void, pageShowFailure, (const char* text), {
@@ -20,7 +22,7 @@ EM_JS(void, pageShowFailure, (const char* text), {
 });
 
 void frame(void*) {
-    app.frame();
+    app->frame();
 }
 
 }  // namespace
@@ -28,7 +30,7 @@ void frame(void*) {
 // The canvas's size in device pixels changed: the same handler the desktop's GLFW calls.
 extern "C" EMSCRIPTEN_KEEPALIVE void orvanel_resize(int width, int height) {
     if (running)
-        onFramebufferSize(app.window, width, height);
+        onFramebufferSize(app->window, width, height);
 }
 
 // The context is gone: no frame can draw any more.
@@ -37,9 +39,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void orvanel_stop() {
     running = false;
 }
 
+// A start that fails ends its Application, and with it what the start made, before the page
+// shows why.
 int main() {
     try {
-        app.start();
+        auto started = std::make_unique<Application>();
+        started->start();
+        app = std::move(started);
     } catch (const std::exception& e) {
         pageShowFailure(e.what());
         return 1;

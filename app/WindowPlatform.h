@@ -1,9 +1,14 @@
-// What differs between the desktop program and the browser build in the window: the context
-// asked for, how the GL entry points are loaded and checked, when the window shows, how full
-// screen is entered and left, and what ties the window to the desktop (its names and icon, the
-// window system's own failures). Application calls these in their place; the build links one
-// file per target: WindowPlatformDesktop.cpp with WindowPlatformGLFW.cpp for the program,
-// WindowPlatformWeb.cpp with WindowPlatformBare.cpp (no desktop ties) for the browser.
+// What differs between the targets in the window: the context asked for, how the GL entry
+// points are loaded and checked, the second context tried where the first cannot run the fountain,
+// when the window shows, how full screen is entered and left, and what ties the window to the
+// desktop (its names and icon, the window system's own failures). Application and ContextChoice
+// call these in their place; each target links one set of files that implements all of it:
+// - Linux: WindowPlatformDesktop.cpp, WindowPlatformGLFW.cpp and WindowPlatformESFallback.cpp
+//   (an OpenGL ES 3.0 context where OpenGL 4.0 falls short);
+// - Windows: WindowPlatformDesktop.cpp, WindowPlatformGLFW.cpp and WindowPlatformNoFallback.cpp
+//   (the OpenGL 4.0 context only);
+// - the browser: WindowPlatformWeb.cpp (WebGL2, no second context) and WindowPlatformBare.cpp
+//   (no desktop ties).
 #pragma once
 
 #include <string>
@@ -26,6 +31,17 @@ const char* lastError();
 // empty if it can, and its passes are then in use (render/GLPlatform.h); otherwise why not, as
 // one line without a prefix.
 std::string loadOpenGL();
+using LoadContext = std::string (*)();  // a loader of that kind
+
+// The second context, where the first cannot run the fountain: gives the hints of its window,
+// whose context is created through `creationApi` (the API that made the context that fell short,
+// or GLFW's native one, GLX on X11 and EGL on Wayland, where none could be made at all), and
+// returns the loader of that context. nullptr, and nothing hinted, where the target has none.
+LoadContext hintFallback(int creationApi);
+
+// True when `window` is the second context's, opened where the driver made no first context at
+// all: its context is then loaded and checked already.
+bool onFallback(GLFWwindow* window);
 
 // F12: full screen, or back to the window.
 void toggleFullscreen(Application& app);
@@ -44,5 +60,13 @@ void showIcon(GLFWwindow* window);
 // Why the connection to the display broke, as one line without a prefix, or empty while it
 // holds. Asked before every event round and swap, so it never allocates while it holds.
 std::string lostDisplay();
+
+// The one gate on the window system: once the connection to the display has failed, no call goes
+// into it in a way that could wait or loop on it, so no event round and no swap. GLFW 3.4's
+// Wayland event round retries while events it has read stay queued, and on a broken connection
+// libwayland dispatches none of them: the round would never return.
+inline bool displayHolds() {
+    return lostDisplay().empty();
+}
 
 }  // namespace windowplatform

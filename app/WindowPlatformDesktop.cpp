@@ -15,7 +15,7 @@ namespace windowplatform {
 
 // GLFW's defaults for the context: no version or profile asked for. The window stays hidden until
 // its context has been checked: one that falls short is replaced by the ES fallback's window
-// (app/ESFallback.h), and is never seen.
+// (hintFallback), and is never seen.
 void hintContext() {
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
 }

@@ -1,7 +1,7 @@
-// The browser side of WindowPlatform.h: a WebGL2 context (OpenGL ES 3.0) on the page's canvas,
-// emscripten's GL entry points, and full screen through the page (web/page.js), since a browser
-// has no monitor to hand a window to and keeps F12 for its own tools when it wants. The desktop
-// ties, which a page has none of, come from WindowPlatformBare.cpp.
+// The browser side of WindowPlatform.h: a WebGL2 context (OpenGL ES 3.0) on the page's canvas and
+// no second one, emscripten's GL entry points, and full screen through the page (web/page.js),
+// since a browser has no monitor to hand a window to and keeps F12 for its own tools when it
+// wants. The desktop ties, which a page has none of, come from WindowPlatformBare.cpp.
 #include "app/WindowPlatform.h"
 
 #include <GLES3/gl3.h>
@@ -10,7 +10,7 @@
 #include <emscripten/emscripten.h>
 
 #include "app/Application.h"
-#include "app/ESVersion.h"
+#include "app/GLVersion.h"
 #include "render/GLPlatform.h"
 
 namespace {
@@ -43,12 +43,24 @@ const char* lastError() {
 }
 
 // Emscripten's entry points are there from the start; the version says whether the canvas gave
-// WebGL2.
+// WebGL2, which reports itself as "OpenGL ES 3.0 (WebGL 2.0 ...)".
 std::string loadOpenGL() {
-    const std::string shortfall = esVersionShortfall("WebGL2", "browser");
-    if (shortfall.empty())
-        glplatform::use(kOpenGLES);
-    return shortfall;
+    const GLubyte* reported = glGetString(GL_VERSION);
+    const char* text = reported ? reinterpret_cast<const char*>(reported) : "";
+    const GLVersion version(text);
+    if (!version.es || !version.enough())
+        return std::string("WebGL2 is needed, the browser offers \"") + text + "\"";
+    glplatform::use(kOpenGLES);
+    return "";
+}
+
+// A canvas has one WebGL2 context: without it there is nothing else to try.
+LoadContext hintFallback(int) {
+    return nullptr;
+}
+
+bool onFallback(GLFWwindow*) {
+    return false;
 }
 
 // The page decides from the document's own state, so Escape, which leaves full screen without a

@@ -12,8 +12,10 @@ int main(int argc, char** argv) {
     const CommandLine commandLine(argc, argv);
     if (commandLine.action() != CommandLine::Action::Run)
         return commandLine.answer(std::cout, std::cerr);
-    Application app;
+    // The Application lives inside the try: a failure ends it, its window closed and GLFW ended,
+    // before the message is shown.
     try {
+        Application app;
         app.run();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;

@@ -6,9 +6,11 @@
 # The camera: pure math, in every build.
 set(ORVANEL_CAMERA_SOURCES camera/FlyCamera.cpp)
 
-# The frame loop and the render code, the same in every build.
+# The frame loop with what owns GLFW and the window, and the render code, the same in every build.
 set(ORVANEL_SHARED_SOURCES
     app/Application.cpp
+    app/GLFWSession.cpp
+    app/WindowCloser.cpp
     render/ParticleSystem.cpp
     render/Scene.cpp
     render/ShaderProgram.cpp)
@@ -18,15 +20,17 @@ set(ORVANEL_SHARED_SOURCES
 # (orvanel_opengl_support) so the tests' windows link it alone; main is the executable's.
 set(ORVANEL_OPENGL_SUPPORT_SOURCES
     app/ContextChoice.cpp
+    app/GLVersion.cpp
     app/OpenGLSupport.cpp
     render/GLPlatform.cpp
     render/GLPlatformDesktop.cpp)
-# Where 4.0 falls short, Linux falls back to an OpenGL ES 3.0 context and its passes; Windows
-# keeps the 4.0 path only, as does the browser, which has no other context to try.
+# The window platform's second context (app/WindowPlatform.h), beside the choice that tries it:
+# where 4.0 falls short, Linux falls back to an OpenGL ES 3.0 context and its passes; Windows keeps
+# the 4.0 path only. The browser's platform file answers for itself: it has no other context.
 set(ORVANEL_ES_FALLBACK_SOURCES
-    app/ESFallbackGLFW.cpp
+    app/WindowPlatformESFallback.cpp
     render/GLPlatformES.cpp)
-set(ORVANEL_NO_FALLBACK_SOURCES app/ESFallbackNone.cpp)
+set(ORVANEL_NO_FALLBACK_SOURCES app/WindowPlatformNoFallback.cpp)
 set(ORVANEL_MAIN_SOURCES app/main.cpp)
 set(ORVANEL_DESKTOP_SOURCES
     app/CommandLine.cpp
@@ -53,8 +57,7 @@ set(ORVANEL_DESKTOP_OTHER_SOURCES
 # frame, the ES passes with WebGL2's buffer edit, stb for the pictures.
 set(ORVANEL_WEB_SOURCES
     app/ContextChoice.cpp
-    app/ESFallbackNone.cpp
-    app/ESVersion.cpp
+    app/GLVersion.cpp
     app/WebMain.cpp
     app/WindowPlatformBare.cpp
     app/WindowPlatformWeb.cpp

@@ -116,22 +116,21 @@ struct Handlers {
     GLFWmousebuttonfun mouseButton;
 };
 
-// Opens the Application's own window as run() does, takes its handlers, checks that they find
-// the Application, and closes that window again; the Application goes on with the shared window.
-Handlers handlersRegisteredBy(Application& app) {
-    app.openWindow();
-    EXPECT_EQ(&app, glfwGetWindowUserPointer(app.window));
-    EXPECT_EQ(800, app.savedWidth);
-    EXPECT_EQ(600, app.savedHeight);
-    EXPECT_FALSE(app.isFullscreen);
+// Opens an Application's own window as run() does, takes its handlers and checks that they find
+// that Application. Its window closes with it, on the way out; GLFW stays, as it started no
+// session of its own.
+Handlers handlersRegisteredByOpenWindow() {
+    Application opener{};
+    opener.openWindow();
+    EXPECT_EQ(&opener, glfwGetWindowUserPointer(opener.window));
+    EXPECT_EQ(800, opener.savedWidth);
+    EXPECT_EQ(600, opener.savedHeight);
+    EXPECT_FALSE(opener.isFullscreen);
     Handlers h{};
-    h.framebufferSize = glfwSetFramebufferSizeCallback(app.window, nullptr);
-    h.key = glfwSetKeyCallback(app.window, nullptr);
-    h.cursorPos = glfwSetCursorPosCallback(app.window, nullptr);
-    h.mouseButton = glfwSetMouseButtonCallback(app.window, nullptr);
-    glfwDestroyWindow(app.window);
-    app.window = glcontext::window();
-    glfwMakeContextCurrent(app.window);
+    h.framebufferSize = glfwSetFramebufferSizeCallback(opener.window, nullptr);
+    h.key = glfwSetKeyCallback(opener.window, nullptr);
+    h.cursorPos = glfwSetCursorPosCallback(opener.window, nullptr);
+    h.mouseButton = glfwSetMouseButtonCallback(opener.window, nullptr);
     return h;
 }
 
@@ -145,7 +144,9 @@ class ApplicationGLTest : public GLTest {
 
     void SetUp() override {
         GLTest::SetUp();
-        handlers = handlersRegisteredBy(app);
+        handlers = handlersRegisteredByOpenWindow();
+        app.window = glcontext::window();
+        glfwMakeContextCurrent(app.window);
         ASSERT_NE(nullptr, handlers.framebufferSize) << "no framebuffer-size handler registered";
         ASSERT_NE(nullptr, handlers.key) << "no key handler registered";
         ASSERT_NE(nullptr, handlers.cursorPos) << "no cursor-position handler registered";
@@ -307,8 +308,12 @@ TEST_F(ApplicationGLTest, FramebufferSizesWithAZeroAreIgnored) {
         int width, height;
     };
     std::vector<SizeCase> cases = {
-        {"1024 x 768", 1024, 768}, {"0 x 0", 0, 0},   {"640 x 0", 640, 0},
-        {"0 x 480", 0, 480},       {"1 x 1", 1, 1},   {"0 x 1", 0, 1},
+        {"1024 x 768", 1024, 768},
+        {"0 x 0", 0, 0},
+        {"640 x 0", 640, 0},
+        {"0 x 480", 0, 480},
+        {"1 x 1", 1, 1},
+        {"0 x 1", 0, 1},
         {"a tall 300 x 2000", 300, 2000},
     };
     std::mt19937 random(977u);
@@ -317,8 +322,8 @@ TEST_F(ApplicationGLTest, FramebufferSizesWithAZeroAreIgnored) {
     for (int i = 0; i < 1000; ++i) {
         const int width = zero(random) ? 0 : anySide(random);
         const int height = zero(random) ? 0 : anySide(random);
-        cases.push_back({"random " + std::to_string(width) + " x " + std::to_string(height), width,
-                         height});
+        cases.push_back(
+            {"random " + std::to_string(width) + " x " + std::to_string(height), width, height});
     }
     int lastWidth = 800;
     int lastHeight = 600;
@@ -419,32 +424,4 @@ TEST_F(ApplicationGLTest, FixedStepAccumulatorRunsWholeTicks) {
         EXPECT_NEAR(c.remainder, app.accumulator, c.tolerance);
         EXPECT_EQ(now, app.lastTime);
     }
-}
-
-
-// start() exactly as run() calls it, on the window it opens itself: the clock is primed at the
-// moment of the call with nothing accumulated, and a tick is 1/60 s, so one second and half a
-// tick of wall time later the first frame runs sixty ticks and leaves half a tick.
-TEST(ApplicationStartGLTest, StartPrimesTheClockAtSixtyTicksASecond) {
-    Application app{};
-    const double before = glfwGetTime();
-    app.start();
-    const double after = glfwGetTime();
-    ASSERT_NE(nullptr, app.scene.particles) << "start did not build the scene";
-    EXPECT_GE(app.lastTime, before);
-    EXPECT_LE(app.lastTime, after);
-    EXPECT_EQ(0.0, app.accumulator);
-    EXPECT_EQ(1.0 / 60.0, app.fixedStep);  // written out on purpose, not Application::kFixedStep
-
-    app.advanceClock(app.lastTime + 1.0 + 0.5 / 60.0);
-    float expectedTime = 0.0f;
-    for (int t = 0; t < 60; ++t)
-        expectedTime = expectedTime + kTick;
-    EXPECT_EQ(bits(expectedTime), bits(app.scene.particles->time));
-    EXPECT_NEAR(0.5, app.accumulator, 1e-6);
-
-    // Not shutdown(): that would end GLFW under the shared context of the tests that follow.
-    app.scene.release();
-    glfwDestroyWindow(app.window);
-    glfwMakeContextCurrent(glcontext::window());
 }

@@ -22,8 +22,8 @@ TEST_F(OpenGLSupportGLTest, TheTestDriverRunsTheFountain) {
         SCOPED_TRACE(result);
         OpenGLSupport support;
         support.inspect(result);
-        EXPECT_EQ(support.major, major);
-        EXPECT_EQ(support.es, glcontext::es());
+        EXPECT_EQ(support.version.major, major);
+        EXPECT_EQ(support.version.es, glcontext::es());
         EXPECT_EQ(support.renderer, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         EXPECT_TRUE(support.missing.empty());
         EXPECT_EQ(support.shortfall(), "");

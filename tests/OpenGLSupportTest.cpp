@@ -110,6 +110,9 @@ const VersionCase versions[] = {
     {"OpenGL ES 3.1 Mesa 23.2.1-1~bpo12+rpt3", true, 3, 1},
     {"OpenGL ES 3.2 Mesa 25.0.7-2", true, 3, 2},
     {"OpenGL ES 2.0 Mesa 22.3.6", true, 2, 0},
+    // What emscripten reports for the browser's canvas: WebGL2, and WebGL 1 where only it is made.
+    {"OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium))", true, 3, 0},
+    {"OpenGL ES 2.0 (WebGL 1.0 (OpenGL ES 2.0 Chromium))", true, 2, 0},
     {"OpenGL ES-CM 1.1 Mesa 22.3.6", false, 0, 0},  // no fallback of ours asks for ES 1
     {"", false, 0, 0},
 };
@@ -119,11 +122,10 @@ const VersionCase versions[] = {
 TEST(OpenGLSupportTest, ReadsTheApiAndVersionFromTheVersionString) {
     for (const VersionCase& c : versions) {
         SCOPED_TRACE(c.version);
-        OpenGLSupport support;
-        support.readVersion(c.version);
-        EXPECT_EQ(c.es, support.es);
-        EXPECT_EQ(c.major, support.major);
-        EXPECT_EQ(c.minor, support.minor);
+        const GLVersion version(c.version);
+        EXPECT_EQ(c.es, version.es);
+        EXPECT_EQ(c.major, version.major);
+        EXPECT_EQ(c.minor, version.minor);
     }
 }
 
@@ -131,11 +133,11 @@ TEST(OpenGLSupportTest, DecidesFromVersionAndEntryPoints) {
     for (const SupportCase& c : cases) {
         SCOPED_TRACE(c.name);
         OpenGLSupport support;
-        support.es = c.es;
+        support.version.es = c.es;
         support.glewResult = c.glewResult;
         support.glewMessage = c.glewMessage;
-        support.major = c.major;
-        support.minor = c.minor;
+        support.version.major = c.major;
+        support.version.minor = c.minor;
         support.renderer = "test driver";
         support.missing = c.missing;
         EXPECT_EQ(support.shortfall(), c.shortfall);

@@ -96,12 +96,43 @@ void frame(Application& app) {
     app.present();
 }
 
+// What the command line asks for.
+struct Request {
+    std::string keys;    // --keys, or none
+    std::string output;  // OUTPUT.png, or the series' PREFIX
+    int warmUp = 240;    // frames before the first picture
+    int every = 0;       // frames between the pictures of a series
+    int count = 0;       // pictures in the series; none for a single picture
+    bool series = false;
+};
+
+// The program's own start, then the pictures asked for; true when every one was saved. A failed
+// start throws the same one line the program would print, and the Application, which ends on the
+// way out, closes its window first.
+bool takePictures(const Request& request) {
+    Application app;
+    app.start();
+    bool ok = pressKeys(app.scene, request.keys);
+    for (int i = 0; ok && i < request.warmUp; ++i)
+        frame(app);
+    if (ok && !request.series)
+        ok = saveFrame(app.window, request.output);
+    for (int n = 0; ok && n < request.count; ++n) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "-%03d.png", n);
+        ok = saveFrame(app.window, request.output + suffix);
+        for (int i = 0; ok && i < request.every; ++i)
+            frame(app);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string keys;
+    Request request;
     if (argc >= 3 && std::strcmp(argv[1], "--keys") == 0) {
-        keys = argv[2];
+        request.keys = argv[2];
         argc -= 2;
         argv += 2;
     }
@@ -110,32 +141,18 @@ int main(int argc, char** argv) {
                              "       orvanel_snapshot [--keys KEYS] PREFIX FRAMES EVERY COUNT\n");
         return 2;
     }
-    const std::string output = argv[1];
-    const int warmUp = argc >= 3 ? std::atoi(argv[2]) : 240;
-    const int every = argc == 5 ? std::atoi(argv[3]) : 0;
-    const int count = argc == 5 ? std::atoi(argv[4]) : 0;
-
-    // The program's own start: a failure (no display, no OpenGL 4.0, a shader that does not
-    // link) is the same one line the program would print, with the window already closed.
-    Application app;
+    request.output = argv[1];
+    if (argc >= 3)
+        request.warmUp = std::atoi(argv[2]);
+    request.series = argc == 5;
+    if (request.series) {
+        request.every = std::atoi(argv[3]);
+        request.count = std::atoi(argv[4]);
+    }
     try {
-        app.start();
+        return takePictures(request) ? 0 : 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", e.what());  // no display, no OpenGL 4.0, no shader program
         return 1;
     }
-    bool ok = pressKeys(app.scene, keys);
-    for (int i = 0; ok && i < warmUp; ++i)
-        frame(app);
-    if (ok && argc < 5)
-        ok = saveFrame(app.window, output);
-    for (int n = 0; ok && n < count; ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "-%03d.png", n);
-        ok = saveFrame(app.window, output + suffix);
-        for (int i = 0; ok && i < every; ++i)
-            frame(app);
-    }
-    app.shutdown();
-    return ok ? 0 : 1;
 }

@@ -11,7 +11,7 @@ endif()
 
 # The GL tests that the ES fallback runs too, the same list under every profile.
 set(ORVANEL_DRIVER_GL_TESTS OpenGLSupportGLTest SceneGLTest ParticleShadersGLTest
-    ParticleSystemGLTest ClockRebaseGLTest ApplicationGLTest)
+    ParticleSystemGLTest ClockRebaseGLTest ApplicationGLTest ApplicationLifetimeGLTest)
 
 # orvanel_driver_gl_tests(SUFFIX PATH ENVIRONMENT...): each GL test once more as NAMEOnSUFFIX under
 # the profile's ENVIRONMENT, where the program must choose PATH (desktop or es): the tests' window

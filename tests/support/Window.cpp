@@ -40,7 +40,7 @@ GLFWwindow* createWindow(const WindowOptions& options) {
 // The program's own choice of the context (app/ContextChoice.h) on a window of `options`; where
 // no context can run the fountain, one line on standard error.
 GLFWwindow* chooseContext(const WindowOptions& options) {
-    ContextChoice choice([&options] { return createWindow(options); },
+    ContextChoice choice([&options] { return createWindow(options); }, glfwDestroyWindow,
                          [] {
                              const char* description = nullptr;
                              glfwGetError(&description);
