@@ -69,16 +69,19 @@ def thread_cpu(kinds):
 
 
 def cpu_per_thread(b, clock, frames):
-    """({thread: CPU ms per frame}, {thread: times scheduled per frame}) over the next `frames`
-    frames, untraced."""
+    """({thread: CPU ms per frame}, {thread: times scheduled per frame}, {"wall": ms per frame})
+    over the next `frames` frames, untraced. Some threads work by the clock, not by the frame
+    (the driver's steps of virtual time, every 20 ms, cost the browser's IPC threads alike for
+    both pages), so their figures per frame grow with the wall time a frame takes."""
     kinds = process_kinds(b.process.pid)
     start = b.frames() + 1
-    clock.until_frame(start)
+    wall0, _ = clock.until_frame(start)
     before = thread_cpu(kinds)
-    clock.until_frame(start + frames)
+    wall1, _ = clock.until_frame(start + frames)
     after = thread_cpu(kinds)
+    wall = {("wall",): 1000 * (wall1 - wall0) / frames}
     return tuple({key: scale * (now[key] - then.get(key, 0)) / frames for key in now}
-                 for now, then, scale in zip(after, before, (1e-6, 1)))
+                 for now, then, scale in zip(after, before, (1e-6, 1))) + (wall,)
 
 
 def record_trace(b, clock, frames):
@@ -143,8 +146,8 @@ def breakdown(events, frames):
 
 
 def one_page(url, is_site, bar, frames):
-    """(CPU ms and runs per frame of each thread, trace events, the site's bar height) of one
-    page in a fresh browser. The site's viewport is the canvas and the line of keys below it
+    """(cpu_per_thread's figures, trace events, the site's bar height) of one page in a fresh
+    browser. The site's viewport is the canvas and the line of keys below it
     (picture.py); the bare page gets the same viewport, its canvas unchanged."""
     b, clock = measure.open_page(url, is_site)
     with b:
@@ -157,15 +160,16 @@ def one_page(url, is_site, bar, frames):
                           "document.getElementById('canvas').height, innerWidth, innerHeight]")
         if size != [800, 600, 800, 600 + bar]:
             sys.exit("trace.py: canvas and viewport are %s" % size)
-        threads, runs = cpu_per_thread(b, clock, frames)
+        untraced = cpu_per_thread(b, clock, frames)
         events = record_trace(b, clock, frames)
         measure.complain(b)
-    return threads, runs, events, bar
+    return untraced, events, bar
 
 
 # The tables of breakdown.md: what each holds, the smallest figure worth a line, and whether its
 # lines add up (each thread counted once).
-TABLES = (("cpu", "Process / thread (from /proc, untraced)", 0.05, True),
+TABLES = (("wall", "Wall time per frame, ms (untraced)", 0, False),
+          ("cpu", "Process / thread (from /proc, untraced)", 0.05, True),
           ("runs", "Process / thread: times scheduled per frame (from /proc, untraced)", 0.5,
            False),
           ("threads", "Process / thread (trace, top-level events)", 0.05, True),
@@ -211,8 +215,10 @@ def main():
     runs = {part: {name: [] for name in urls} for part, _, _, _ in TABLES}
     for r in range(rounds):
         for name in (("page", "bare") if r % 2 == 0 else ("bare", "page")):
-            cpu, scheduled, events, bar = one_page(urls[name], name == "page", bar, frames)
-            for (part, _, _, _), value in zip(TABLES, (cpu, scheduled) + breakdown(events, frames)):
+            (cpu, scheduled, wall), events, bar = one_page(urls[name], name == "page", bar,
+                                                            frames)
+            values = (wall, cpu, scheduled) + breakdown(events, frames)
+            for (part, _, _, _), value in zip(TABLES, values):
                 runs[part][name].append(value)
             with open(os.path.join(out, "%s-%d.json" % (name, r)), "w") as f:
                 json.dump({"traceEvents": events}, f)
