@@ -21,6 +21,15 @@ EM_JS(void, pageShowFailure, (const char* text), {
         globalThis.orvanelPage.showFailure(UTF8ToString(text));
 });
 
+// Emscripten's GLFW listens for gamepads from glfwInit on, for its joystick functions, and a page
+// that listens makes the browser poll the gamepads on a thread of its own, about 60 times a
+// second, for as long as the page is open (Chromium's "Gamepad polling thread": 1 to 2 ms of CPU
+// per frame of the fountain). The program reads no joystick, so nothing listens.
+EM_JS(void, stopGamepadListeners, (), {
+    window.removeEventListener('gamepadconnected', GLFW.onGamepadConnected, true);
+    window.removeEventListener('gamepaddisconnected', GLFW.onGamepadDisconnected, true);
+});
+
 void frame(void*) {
     app->frame();
 }
@@ -50,6 +59,7 @@ int main() {
         pageShowFailure(e.what());
         return 1;
     }
+    stopGamepadListeners();
     running = true;
     // 0 frames a second: the browser's animation frames, one per display refresh.
     emscripten_set_main_loop_arg(frame, nullptr, 0, false);

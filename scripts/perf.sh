@@ -303,6 +303,66 @@ on a first visit in a fresh browser (the GPU process, SwiftShader and the wasm c
 first time) and on the next visit in the same browser. That frame shows the particles that have
 left the origin by then; the browser tests check on a screenshot that the fountain is there.
 
+### Where the site's extra CPU goes in Chromium
+
+\`bench/web/trace.py SITE_DIR OUT_DIR 40 5\` opens both pages as \`measure.py\` does, but in the
+same 800 × 630 viewport (the site's 800 × 600 canvas above its 30-pixel line of keys, the
+mechanism's 800 × 600 canvas above 30 black pixels), reads every thread's CPU time from the
+scheduler (\`/proc/PID/task/TID/schedstat\`) over 40 frames, then records a DevTools trace of 40
+more (renderer main thread, compositor, GPU process, viz, V8, Blink, gpu), over 5 rounds with
+the pages taking turns. It was run while a CI run used the machine (load average 5 to 8 on its 2
+cores), so one thread's figure moves by a few per cent from round to round; the pages are
+compared thread by thread. Before is the page as of commit \`81a983e\`, after is with the change
+below; CPU ms per frame, medians of 5 rounds:
+
+| Process: threads | Site, before | Mechanism | Site, after | Mechanism |
+|---|---|---|---|---|
+| GPU process: SwiftShader's workers (the drawing) | 88.20 | 86.37 | 88.89 | 86.42 |
+| GPU process: the others (\`CrGpuMain\`, viz compositor, IO) | 4.42 | 4.50 | 4.38 | 4.32 |
+| renderer: main thread | 3.02 | 2.94 | 2.95 | 3.12 |
+| … of it the animation frame's callback (trace) | 0.55 | 0.33 | 0.58 | 0.33 |
+| renderer: compositor and IO | 2.72 | 2.83 | 2.61 | 2.82 |
+| browser: main, IO and DevTools | 4.22 | 5.01 | 4.86 | 4.89 |
+| browser: \`Gamepad polling thread\` | 1.22 | – | – | – |
+| all threads | 103.89 | 101.69 | 103.77 | 101.72 |
+
+- **Gamepads: the site's own cost, now gone.** The one thread the mechanism does not have is
+  Chromium's \`Gamepad polling thread\` in the browser process: 1.22, 1.40, 1.75 and 2.15 ms per
+  frame in four runs, 19 to 26 wake-ups a frame, some 15 ms of CPU a second whatever the
+  frame rate. Emscripten's GLFW listens for \`gamepadconnected\` and \`gamepaddisconnected\` on the
+  window from \`glfwInit\` on, for its joystick functions, and a page with such a listener has
+  Chromium poll the gamepads for it as long as it is open. The program reads no joystick, so
+  \`app/WebMain.cpp\` takes both listeners away once the program has started; the browser tests
+  require that none is left (\`FountainAndKeys\`). After it the thread does nothing.
+- **The animation frame: the program's frame in wasm, 0.25 ms more.** The callback takes
+  0.58 ms against the mechanism's 0.33: the program's frame in wasm with emscripten's GL calls and
+  main loop, where the mechanism calls WebGL from plain JavaScript. Of it, the page's \`fit()\`,
+  which reads the canvas's box before each frame, costs 0.04 ms (a style and layout check that
+  finds nothing to do). That is 0.2 % of a frame, the same work in another form, and is left.
+- **The rest is the engine's drawing, alike for both pages.** SwiftShader's workers take 85 % of
+  either page's CPU. Their difference between the pages was +1.83 and +2.47 ms in the runs above
+  and −3.25, +1.67, +0.06, +2.87, +0.27 and −0.50 ms in six more of 2 to 5 rounds: a few per cent
+  of noise around no difference. Two checks of what could differ: the mechanism drawing with
+  the site's one program (both passes in one vertex shader, chosen by \`RenderPass\`) costs what
+  it costs with its two minimal programs (SwiftShader's CPU, same-round ratio 0.997,
+  0.965–1.029, 6 rounds); and the mechanism in the site's 800 × 630 viewport against its own
+  800 × 600 (the taller viewport tried earlier): 1.012 (0.993–1.029) for the whole browser, so
+  the 30 rows of keys cost about 1 % at most. Nothing else of the page works per frame: its key
+  line, layout, touch buttons, style and \`window.orvanel\` give the renderer's compositor and the
+  viz compositor no more work than the mechanism's bare canvas.
+
+\`measure.py\` with 5 rounds on the same busy machine (8 to 10 frames a second), twice for each
+page, same-round CPU ratio site / mechanism, median (min–max):
+
+| Page | First run | Second run |
+|---|---|---|
+| before (commit \`81a983e\`) | 1.007 (0.909–1.109) | 1.028 (0.944–1.113) |
+| after (nothing listens for gamepads) | 0.983 (0.935–1.043) | 1.013 (0.962–1.034) |
+
+The site now costs what the mechanism costs, within the 1.05 of the goal, and the rest of its
+cost is Chromium's: SwiftShader drawing the same sprites for both pages. The site's size after
+the change: 479920 bytes.
+
 ### Three engines
 
 The same measurement in Debian's Firefox ESR $firefox_version, headless, WebGL2 from Mesa's

@@ -64,7 +64,8 @@ def start(engine, **options):
 # errors, kept in window.__orvanelComplaints by a script the server puts first in every page's
 # head when asked to (Server(record=True)). It only wraps console.error and console.warn and
 # listens; it draws nothing and costs a frame nothing. It also keeps every distinct WebGL context
-# that the page's canvases hand out, in window.__orvanelContexts, so that a test can count them.
+# that the page's canvases hand out, in window.__orvanelContexts, so that a test can count them,
+# and the listeners for gamepad events that the window has, in window.__orvanelGamepadListeners.
 RECORDER = b"""<script>(function () {
   const found = window.__orvanelComplaints = [];
   for (const level of ['error', 'warn']) {
@@ -83,6 +84,23 @@ RECORDER = b"""<script>(function () {
     if (context && /^webgl/.test(kind) && !contexts.includes(context))
       contexts.push(context);
     return context;
+  };
+  const gamepadListeners = window.__orvanelGamepadListeners = [];
+  const isGamepad = type => /^gamepad/.test(type);
+  const capture = options => typeof options == 'object' ? !!options.capture : !!options;
+  const indexOf = (type, listener, options) => gamepadListeners.findIndex(
+    l => l.type == type && l.listener === listener && l.capture == capture(options));
+  const add = window.addEventListener, remove = window.removeEventListener;
+  window.addEventListener = function (type, listener, options) {
+    if (isGamepad(type) && indexOf(type, listener, options) < 0)
+      gamepadListeners.push({type: type, listener: listener, capture: capture(options)});
+    return add.apply(this, arguments);
+  };
+  window.removeEventListener = function (type, listener, options) {
+    const i = indexOf(type, listener, options);
+    if (isGamepad(type) && i >= 0)
+      gamepadListeners.splice(i, 1);
+    return remove.apply(this, arguments);
   };
 })();</script>
 """

@@ -194,6 +194,10 @@ def fountain_and_keys(b):
     # The page's check for WebGL2 makes the program's own context: no spare one is made.
     contexts = b.evaluate("window.__orvanelContexts.length")
     check(contexts == 1, "the page made %d WebGL contexts, not the program's one" % contexts)
+    # A page that listens for gamepads has the browser poll them all the time (Chromium: a thread
+    # of its own, 1 to 2 ms of CPU a frame); the program reads none.
+    listening = b.evaluate("window.__orvanelGamepadListeners.map(l => l.type)")
+    check(listening == [], "the page listens for gamepads: %s" % listening)
     check(start.count <= 0.02 * 800 * 600, "more bright pixels than a fountain lights")
     check(start.right - start.left < 200 and start.bottom - start.top < 200,
           "bright pixels spread over the picture: not one fountain")
