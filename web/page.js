@@ -71,6 +71,8 @@
 
     // Whether the program's runtime is up: a failure before that is one of its files.
     let started = false;
+    // Whether orvanel.js was read to its last statement (web/program_end.js).
+    let programRead = false;
 
     // The program did not get as far as its first frame: its loader gave up (the wasm did not
     // arrive or did not compile) or something threw on the way. Later errors are the browser's
@@ -239,7 +241,8 @@
             navigator.serviceWorker.register('sw.js').catch(function () {});
     }
 
-    window.orvanelPage = {toggleFullscreen: toggleFullscreen, showFailure: showFailure};
+    window.orvanelPage = {toggleFullscreen: toggleFullscreen, showFailure: showFailure,
+                          programRead: function () { programRead = true; }};
 
     window.Module = {
         canvas: canvas,
@@ -282,6 +285,11 @@
         script.async = true;
         script.addEventListener('error', function () {
             startFailed('no orvanel.js', 'orvanel.js');
+        });
+        // A file cut short where a statement ends runs without an error: it never got to its end.
+        script.addEventListener('load', function () {
+            if (!programRead)
+                startFailed('orvanel.js ended early', 'orvanel.js');
         });
         document.body.appendChild(script);
     }

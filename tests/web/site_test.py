@@ -292,6 +292,17 @@ def tap(page, label, times=1):
         page.b.tap(*button_centre(page.b, label))
 
 
+def cut_point(path, fault):
+    """Where a file is cut short: at its middle, or just after its first statement (emscripten's
+    loader opens with one, `var Module=...;`), where what is left still runs."""
+    if fault == "cut short":
+        return os.path.getsize(path) // 2
+    with open(path, "rb") as f:
+        end = f.read(4096).find(b";")
+    check(end > 0, "%s has no statement in its first 4096 bytes" % path)
+    return end + 1
+
+
 def phone(b, width, height, ratio, name, taps):
     """A phone of width x height CSS pixels: every button inside it and 44 pixels or more, with
     nothing to scroll to, the fountain visible above or beside them; with `taps`, a tap on stop
@@ -597,20 +608,23 @@ class WhereItCannotRun(unittest.TestCase):
 
     def test_site_in_part(self):
         """A site that arrived only in part (a half-finished upload, a blocked file): without
-        orvanel.js, with it cut short, without orvanel.wasm, with it cut short, the page names
-        the file in words within seconds, and no frame runs."""
+        orvanel.js, with it cut short (also where one of its statements ends, which runs without
+        an error), without orvanel.wasm, with it cut short, the page names the file in words
+        within seconds, and no frame runs."""
         cases = (("orvanel.js", "missing"), ("orvanel.js", "cut short"),
+                 ("orvanel.js", "cut at a statement's end"),
                  ("orvanel.wasm", "missing"), ("orvanel.wasm", "cut short"))
         with browser.start(engine) as b:
             for name, fault in cases:
                 with self.subTest("%s %s" % (name, fault)):
-                    folder = os.path.join(WORK, "part-%s-%s" % (name, fault.replace(" ", "-")))
+                    folder = os.path.join(WORK, "part-%s-%s" % (
+                        name, re.sub(r"\W+", "-", fault)))
                     shutil.copytree(site_dir, folder)
                     path = os.path.join(folder, name)
                     if fault == "missing":
                         os.remove(path)
                     else:
-                        os.truncate(path, os.path.getsize(path) // 2)
+                        os.truncate(path, cut_point(path, fault))
                     part = browser.Server(folder, record=True)
                     try:
                         b.open(part.url)
