@@ -118,10 +118,14 @@ std::string OpenGLSupport::shortfall() const {
 }
 
 std::string OpenGLSupport::loadDesktop() {
+    return load(kDesktopOpenGL);
+}
+
+std::string OpenGLSupport::load(const GLPlatform& passes) {
     OpenGLSupport support;
     support.inspect(glewInit());
     const std::string reason = support.shortfall();
     if (reason.empty())
-        glplatform::use(kDesktopOpenGL);
+        glplatform::use(passes);
     return reason;
 }

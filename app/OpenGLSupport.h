@@ -9,6 +9,8 @@
 
 #include "app/GLVersion.h"
 
+class GLPlatform;
+
 class OpenGLSupport {
   public:
     unsigned glewResult = 0;  // glewInit's code, GLEW_OK (0) or one of its errors
@@ -26,4 +28,7 @@ class OpenGLSupport {
     // it with its defaults, and checks it. Where it can run the fountain the desktop passes are
     // in use and the result is empty; otherwise it is the shortfall.
     static std::string loadDesktop();
+    // The same for any context whose entry points GLEW can load as it stands: where it can run
+    // the fountain, `passes` are put in use.
+    static std::string load(const GLPlatform& passes);
 };

@@ -17,12 +17,7 @@ namespace {
 
 std::string loadES() {
     glewExperimental = GL_TRUE;
-    OpenGLSupport support;
-    support.inspect(glewInit());
-    const std::string shortfall = support.shortfall();
-    if (shortfall.empty())
-        glplatform::use(kOpenGLES);
-    return shortfall;
+    return OpenGLSupport::load(kOpenGLES);
 }
 
 }  // namespace
