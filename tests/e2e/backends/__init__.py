@@ -1,0 +1,8 @@
+# The session backends, one module each, named as the matrix names them (matrix.BACKENDS): each
+# defines BACKEND, its subclass of contract.Backend.
+import importlib
+
+
+def load(name):
+    """The backend class of that name."""
+    return importlib.import_module("backends." + name).BACKEND

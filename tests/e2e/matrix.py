@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+# The one table of the end-to-end tests: which session backend runs which scenarios, with which
+# target, under which driver profile (tests/drivers/NAME.env) and time limit; what each backend
+# can do and, where it cannot, why; which contract steps each scenario calls; and the GL tests
+# run again under each driver profile. CMake registers the tests from it at configure time
+# (`matrix.py cmake`), run.py runs one of its rows, and matrix_test.py checks that every backend
+# defines the steps its scenarios call.
+#
+#   matrix.py cmake       prints the rows for CMake, one a line (see cmake_lines)
+import collections
+import sys
+
+# A run of scenarios on one backend, its session started once. scenarios: (name, arguments...)
+# tuples, run in order; target: a CMake target whose file the backend runs, or a place a group
+# names (windows_release: the release zip's work folder; a root for the package test); files:
+# CMake targets whose files the arguments name as {target}; profile: a driver profile; env:
+# NAME=VALUE pairs more; not_here: a reason the run cannot hold on any machine of today, said
+# instead of running it; group: the CMake file that registers it (package: scripts, not ctest);
+# fixture: a ctest fixture it needs.
+Row = collections.namedtuple(
+    "Row", "name timeout backend target scenarios profile env not_here group fixture files")
+
+
+def row(name, timeout, backend, target, *scenarios, profile=None, env=(), not_here=None,
+        group="e2e", fixture=None, files=()):
+    return Row(name, timeout, backend, target, tuple(s if isinstance(s, tuple) else (s,)
+                                                     for s in scenarios),
+               profile, tuple(env), not_here, group, fixture, tuple(files))
+
+
+# The timeouts are for a machine under load (scripts/stress-e2e.sh), several times an idle run;
+# the Wayland ones leave room for the sanitizer build, whose window appears only after about 10 s.
+ROWS = (
+    # The real executable under a private X server.
+    row("e2e_start_and_close", 120, "x11", "orvanel", "start_close"),
+    row("e2e_fullscreen_and_resize", 240, "x11", "orvanel", "fullscreen"),
+    row("e2e_camera_keys_and_mouse", 360, "x11", "orvanel", "keys"),
+    row("e2e_lost_display", 120, "x11", "orvanel", "lost_display"),
+    # Below OpenGL 4.0 the program falls back to OpenGL ES 3.0: like a Raspberry Pi 4's driver
+    # (GL 3.1, ES 3.1) and like an older PC's (GL 3.3, ES 3.0).
+    row("e2e_es_fallback_pi_like", 480, "x11", "orvanel", "start_close", "keys", "fullscreen",
+        profile="pi-like"),
+    row("e2e_es_fallback_older_pc", 480, "x11", "orvanel", "start_close", "keys", "fullscreen",
+        profile="older-pc"),
+    # Starts that must end at once with status 1 and one line (scenarios/test_failure.py).
+    row("e2e_fails_without_display", 60, "none", "orvanel", ("failure", "no_display")),
+    row("e2e_fails_without_opengl_es_3", 90, "x11", "orvanel", ("failure", "no_opengl_es_3")),
+    row("e2e_fails_on_link_error", 90, "x11", "orvanel_badlink", ("failure", "link_error")),
+    row("e2e_fails_on_compile_error", 90, "x11", "orvanel_badcompile",
+        ("failure", "compile_error")),
+    row("e2e_fails_on_truncated_sprite", 90, "x11", "orvanel_badsprite",
+        ("failure", "truncated_sprite")),
+    row("e2e_fails_on_text_sprite", 90, "x11", "orvanel_textsprite", ("failure", "text_sprite")),
+    row("e2e_fails_on_truncated_icon", 90, "x11", "orvanel_badicon",
+        ("failure", "truncated_icon")),
+
+    # Natively on Wayland: sway on its headless backend; GNOME's mutter, KDE's kwin, and weston
+    # without an input seat; each a compositor of its own, no GPU.
+    row("wayland_start_and_close", 120, "sway", "orvanel", "start_close", group="wayland"),
+    row("wayland_start_and_close_with_display", 120, "sway", "orvanel", "start_close",
+        env=["ORVANEL_SWAY_WITH_X11=1"], group="wayland"),
+    row("wayland_fullscreen_and_resize", 600, "sway", "orvanel", "fullscreen", "scaled_output",
+        group="wayland"),
+    row("wayland_camera_keys", 480, "sway", "orvanel", "keys", group="wayland"),
+    row("wayland_lost_display", 120, "sway", "orvanel", "lost_display", group="wayland"),
+    # The fallback to OpenGL ES 3.0 through EGL, as GLFW creates Wayland contexts.
+    row("wayland_es_fallback_pi_like", 240, "sway", "orvanel", "start_close", "keys",
+        profile="pi-like", group="wayland"),
+    # The compositor killed at points inside the frame: in start-up once the window exists, in
+    # the first event rounds and swaps (the first shows the window), in a later round and swap,
+    # and before an event round whose first meeting with the dead compositor is its flush.
+    row("wayland_lost_display_in_frame", 420, "sway", "orvanel",
+        ("lost_display_in_frame", "{orvanel_compositor_killer}", "window", "events:1", "swap:1",
+         "events:2", "swap:2", "events:12", "swap:12", "write:3", "write:12"),
+        group="wayland", files=["orvanel_compositor_killer"]),
+    row("wayland_no_seat", 90, "weston", "orvanel", ("failure", "no_seat"), group="wayland"),
+    row("wayland_gnome", 480, "mutter", "orvanel", "start_close", "lost_display",
+        group="wayland"),
+    row("wayland_kde", 480, "kwin", "orvanel", "start_close", "lost_display", group="wayland"),
+
+    # The Windows release under wine, as a Windows user runs it, and the start-up failure a
+    # Windows user sees in a message box.
+    row("WindowsReleaseUnderWine", 900, "wine", "windows_release", "start_close", "keys",
+        "fullscreen", group="windows", fixture="windows_release_zip"),
+    row("WindowsStartFailureUnderWine", 300, "wine", "windows_release", "windows_failure_box",
+        group="windows", fixture="windows_release_zip"),
+
+    # The other drivers (tests/drivers/); softpipe has none: the fountain barely rises at its
+    # frame rate, and its GL tests read the picture back instead.
+    row("e2e_driver_zink", 480, "x11", "orvanel", "start_close", "keys", profile="zink",
+        not_here="zink on lavapipe draws but shows nothing on Xvfb (docs/drivers.md), its GL "
+                 "tests ran",
+        group="drivers"),
+    row("e2e_driver_es_only", 480, "x11", "orvanel", "start_close", "keys", profile="es-only",
+        group="drivers"),
+    # The same through EGL, as GLFW makes Wayland contexts: the ES-only EGL offers no desktop
+    # API.
+    row("wayland_driver_es_only", 480, "sway", "orvanel", "start_close", "keys",
+        profile="es-only", group="drivers"),
+    # An ES-only driver whose ES is below 3.0 too: no context at all can run the fountain.
+    row("e2e_driver_es_only_below_es_3", 90, "x11", "orvanel", ("failure", "no_context_at_all"),
+        profile="es-only", group="drivers"),
+
+    # The installed package in a Debian root (scripts/package-test.sh names the root).
+    row("package_start_and_close", 120, "root", "root", "start_close", group="package"),
+)
+
+# The GL tests that the ES fallback runs too, run once more under each profile as NAMEOnSUFFIX,
+# where the program must choose PATH (desktop or es): the tests' window stops at once when it
+# chose the other. softpipe draws about one 800 x 600 frame in two seconds: minutes each.
+GL_TESTS = ("OpenGLSupportGLTest", "SceneGLTest", "ParticleShadersGLTest",
+            "ParticleSystemGLTest", "ClockRebaseGLTest", "ApplicationGLTest",
+            "ApplicationLifetimeGLTest")
+GLProfile = collections.namedtuple("GLProfile", "suffix path profile timeout")
+GL_PROFILES = (
+    GLProfile("OlderPC", "es", "older-pc", None),
+    GLProfile("Softpipe", "es", "softpipe", 900),
+    GLProfile("Zink", "desktop", "zink", None),
+    GLProfile("ESOnly", "es", "es-only", None),
+)
+
+# What each backend cannot do, and why: a scenario's name or a step of one ("desktop_entry",
+# "mouse", "window_position"). only: the scenarios and steps it can do, all else answered with
+# `reason`.
+Backend = collections.namedtuple("Backend", "cannot only reason")
+
+
+def backend(cannot=None, only=None, reason=None):
+    return Backend(dict(cannot or {}), only, reason)
+
+
+_MESSAGE_BOX = "a message box is the Windows program's"
+_NO_SCALE = "Xvfb's screen has no scale of its own"
+_XLIB_ENDS = "Xlib ends the process itself when the server goes, wherever in the frame"
+_SAME_ON_SWAY = ("the keys, full screen and resizing take the same Wayland paths on sway, and a "
+                 "minute more here")
+
+BACKENDS = {
+    "x11": backend({
+        "scaled_output": _NO_SCALE + "; sway's output scaled by 2 covers it",
+        "lost_display_in_frame": _XLIB_ENDS,
+        "windows_failure_box": _MESSAGE_BOX,
+    }),
+    "none": backend(only=("failure",),
+                    reason="there is no window to drive without a window system"),
+    "sway": backend({
+        "window_position": "Wayland tells a program nothing of its window's place",
+        "mouse": "a pointer is the compositor's; the mouse's part runs on X11",
+        "windows_failure_box": _MESSAGE_BOX,
+        "failure": "start-up failures run on X11, without a display and on weston",
+    }),
+    "mutter": backend(only=("start_close", "lost_display", "desktop_entry"),
+                      reason="mutter runs start and close and the lost compositor; " + _SAME_ON_SWAY),
+    "kwin": backend(only=("start_close", "lost_display", "desktop_entry"),
+                    reason="kwin runs start and close and the lost compositor; " + _SAME_ON_SWAY),
+    "weston": backend(only=("failure",), reason="without a seat there is no window to drive"),
+    "wine": backend({
+        "desktop_entry": "Windows ties a program to its Start menu entry by its path, not its "
+                         "window",
+        "scaled_output": _NO_SCALE,
+        "lost_display": "what a lost X server does to a Windows program is wine's",
+        "lost_display_in_frame": "what a lost X server does to a Windows program is wine's",
+        "failure": "the Windows start-up failure runs as windows_failure_box",
+    }),
+    "root": backend({
+        "scaled_output": _NO_SCALE,
+        "lost_display_in_frame": _XLIB_ENDS,
+        "windows_failure_box": _MESSAGE_BOX,
+    }),
+}
+
+# The contract steps (contract.STEPS) each scenario calls, and those its optional parts call
+# where the backend supports them.
+_OPEN_AND_CLOSE = ("check", "start", "stop", "program_start", "window_shown", "type",
+                   "window_picture", "window_geometry", "window_close", "window_gone")
+SCENARIOS = {
+    "start_close": _OPEN_AND_CLOSE + ("window_identity", "window_fullscreen"),
+    "keys": _OPEN_AND_CLOSE + ("key_hold",),
+    "fullscreen": _OPEN_AND_CLOSE + ("window_fullscreen", "window_resize"),
+    "scaled_output": _OPEN_AND_CLOSE + ("window_fullscreen", "window_resize", "output_scale"),
+    "failure": ("check", "start", "stop", "program_start", "window_gone"),
+    "lost_display": _OPEN_AND_CLOSE + ("kill", "lost_display_ending"),
+    "lost_display_in_frame": ("check", "start", "stop", "program_start", "session_pid",
+                              "lost_display_ending"),
+    "windows_failure_box": ("check", "start", "stop", "window_shown"),
+}
+PART_STEPS = {"mouse": ("mouse_play",)}
+
+
+def supports(backend_name, what):
+    """None when the backend can do WHAT (a scenario or a step of one); otherwise why not."""
+    entry = BACKENDS[backend_name]
+    if entry.only is not None:
+        return None if what in entry.only else entry.reason
+    return entry.cannot.get(what)
+
+
+def find(name):
+    for r in ROWS:
+        if r.name == name:
+            return r
+    raise KeyError(name)
+
+
+def cmake_lines():
+    """One line a row, fields split by "|": group, name, timeout, backend, target, profile or
+    "-", fixture or "-", and the files (comma-separated, or "-"); then one
+    "gl|SUFFIX|PATH|PROFILE|TIMEOUT or -" a GL profile, and one "gltests|NAME,..." line. The
+    rest of a row (its scenarios, environment, reasons) run.py reads from the table itself."""
+    lines = []
+    for r in ROWS:
+        lines.append("|".join([r.group, r.name, str(r.timeout), r.backend, r.target,
+                               r.profile or "-", r.fixture or "-", ",".join(r.files) or "-"]))
+    for p in GL_PROFILES:
+        lines.append("|".join(["gl", p.suffix, p.path, p.profile, str(p.timeout or "-")]))
+    lines.append("gltests|" + ",".join(GL_TESTS))
+    return lines
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] != ["cmake"]:
+        sys.exit("usage: matrix.py cmake")
+    print("\n".join(cmake_lines()))
