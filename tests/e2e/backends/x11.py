@@ -1,0 +1,46 @@
+# The X11 backend: the program (the target, an executable) on a private Xvfb with openbox, as on
+# an X11 desktop (xserver.py). Its window is tied to the desktop entry by its class and carries
+# the embedded icon, which only X11 lets a test read back.
+import os
+
+import contract
+import harness
+from backends import xserver, xwindow
+
+SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+
+
+class X11(xwindow.XWindow, xserver.XServer, contract.Backend):
+    NAME = "x11"
+    SCREEN = (1920, 1080)
+
+    def check(self):
+        self.x_need_tools()
+        if not os.access(self.target, os.X_OK):
+            harness.fail("%s is not an executable" % self.target)
+
+    def start(self):
+        self.start_display()
+        self.start_wm()
+
+    def stop(self):
+        self.stop_x()
+
+    def kill(self):
+        self.kill_display()
+
+    def lost_display_ending(self):
+        self.x_lost_display_ending()
+
+    def program_start(self, env=None):
+        self.program.start([self.target], harness.environment(env or {}))
+
+    def window_identity(self):
+        return (self.x_title(), xserver.desktop_entry_of(
+            self.x_wm_class(), os.path.join(SOURCE_DIR, "packaging")))
+
+    def window_checks(self):
+        self.x_check_icon(os.path.join(SOURCE_DIR, "resources", "icon.png"))
+
+
+BACKEND = X11
