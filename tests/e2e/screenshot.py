@@ -1,16 +1,8 @@
-#!/usr/bin/env python3
 # Screenshots as every end-to-end test reads them: the one reader of binary 8-bit PNM files (grey
 # P5 and colour P6), the fountain's measurement with its named fields, and what the tests derive
 # from it (offsets, angle, same place), and the rule for when a picture has settled. The desktop,
-# Wayland, wine and browser tests all use it.
-#
-# As a command (harness.sh calls it):
-#   screenshot.py measure PICTURE.pgm         prints the measurement, "width=800 height=600 ..."
-#   screenshot.py offsets "M" | angle "M"      prints a value derived from a measurement's text
-#   screenshot.py same-place "M" "M" PIXELS    exits 0 when both show the fountain within PIXELS
-#   screenshot.py settle STATE "M" MEETS       feeds a shot to the settle rule (see Settle.step)
+# Wayland, wine and browser tests all use it, in-process (pictures.py has the waits built on it).
 import math
-import sys
 import zlib
 
 THRESHOLD = 26  # of 255: a tenth; the background is cleared to pure black
@@ -187,46 +179,3 @@ class Settle:
         self.new_frames += 1
         previous, self.previous = self.previous, shot if self.new_frames >= 2 else None
         return previous is not None and previous.same_place(shot, self.PIXELS) and meets
-
-    # The state as one line of text and back, for a shell loop that runs a command per shot.
-    def __str__(self):
-        return "%d|%s|%s" % (self.new_frames, self.last or "", self.previous or "")
-
-    @classmethod
-    def parse(cls, text):
-        settle = cls()
-        if text:
-            new_frames, last, previous = text.split("|")
-            settle.new_frames = int(new_frames)
-            settle.last = Measurement.parse(last) if last else None
-            settle.previous = Measurement.parse(previous) if previous else None
-        return settle
-
-
-def main(argv):
-    usage = ("usage: screenshot.py measure PICTURE.pgm | same-place MEASUREMENT MEASUREMENT PIXELS"
-             " | settle STATE MEASUREMENT 0|1 | offsets MEASUREMENT | angle MEASUREMENT")
-    try:
-        if len(argv) == 2 and argv[0] == "measure":
-            print(Measurement.of_file(argv[1]))
-        elif len(argv) == 4 and argv[0] == "same-place":
-            a, b = Measurement.parse(argv[1]), Measurement.parse(argv[2])
-            return 0 if a.same_place(b, float(argv[3])) else 1
-        elif len(argv) == 4 and argv[0] == "settle" and argv[3] in ("0", "1"):
-            # Prints the state to feed the next shot with, or "settled".
-            settle = Settle.parse(argv[1])
-            done = settle.step(Measurement.parse(argv[2]), argv[3] == "1")
-            print("settled" if done else settle)
-        elif len(argv) == 2 and argv[0] == "offsets":
-            print("%.4f %.4f" % Measurement.parse(argv[1]).offsets())
-        elif len(argv) == 2 and argv[0] == "angle":
-            print("%.2f" % Measurement.parse(argv[1]).angle())
-        else:
-            sys.exit(usage)
-    except (OSError, PictureError, ValueError) as e:
-        sys.exit("screenshot.py: %s" % e)
-    return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))

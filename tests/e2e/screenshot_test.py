@@ -3,7 +3,6 @@
 # the measurement of known bright pixels, its text read back, and the values derived from it.
 # Registered in ctest as PictureModelTest; needs no display.
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -173,49 +172,13 @@ class SettleTest(unittest.TestCase):
 
     def test_cases(self):
         for name, shots, want in self.CASES:
-            for through_text in (False, True):  # as the browser keeps it, as harness.sh passes it
-                with self.subTest(name, through_text=through_text):
-                    settle, got = screenshot.Settle(), None
-                    for i, (digest, cx, meets) in enumerate(shots):
-                        if through_text:
-                            settle = screenshot.Settle.parse(str(settle))
-                        if settle.step(self.shot(digest, cx), bool(meets)):
-                            got = i
-                            break
-                    self.assertEqual(got, want)
-
-
-class CommandTest(unittest.TestCase):
-    """The command line harness.sh calls."""
-
-    def run_it(self, *args):
-        return subprocess.run([sys.executable, screenshot.__file__, *args], capture_output=True,
-                              text=True)
-
-    def test_measure_and_derive(self):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "shot.pgm")
-            with open(path, "wb") as f:
-                f.write(pgm(9, 5, [(6, 3)], header=b"P5\n# import\n9 5\n255\n"))
-            done = self.run_it("measure", path)
-            self.assertEqual(done.returncode, 0, done.stderr)
-            text = done.stdout.strip()
-            self.assertEqual(Measurement.parse(text), Measurement.of_file(path))
-            self.assertEqual(self.run_it("offsets", text).stdout, "0.4000 -2.8000\n")
-            self.assertEqual(self.run_it("angle", text).stdout, "63.43\n")
-            self.assertEqual(self.run_it("same-place", text, text, "0").returncode, 0)
-            moved = text.replace("cx=6.0", "cx=9.5")
-            self.assertEqual(self.run_it("same-place", text, moved, "3").returncode, 1)
-            state = ""
-            for shot in (text, text.replace("digest=", "digest=1"),
-                         text.replace("digest=", "digest=2"), text.replace("digest=", "digest=3")):
-                state = self.run_it("settle", state, shot, "1").stdout.strip()
-            self.assertEqual(state, "settled")
-            with open(path, "wb") as f:
-                f.write(pgm(9, 5)[:-1])
-            done = self.run_it("measure", path)
-            self.assertNotEqual(done.returncode, 0)
-            self.assertIn("cut short", done.stderr)
+            with self.subTest(name):
+                settle, got = screenshot.Settle(), None
+                for i, (digest, cx, meets) in enumerate(shots):
+                    if settle.step(self.shot(digest, cx), bool(meets)):
+                        got = i
+                        break
+                self.assertEqual(got, want)
 
 
 if __name__ == "__main__":
