@@ -27,6 +27,11 @@ DLL_OVERRIDES = "mscoree,mshtml=;xinput1_1,xinput1_2,xinput1_3,xinput1_4,xinput9
 MINGW_DLLS = ("libstdc++*", "libgcc_s*", "libwinpthread*")
 
 
+def wine_version():
+    """wine's version line, as "wine-8.0 (Debian 8.0~repack-4)"."""
+    return harness.run(["wine", "--version"], check=False).strip()
+
+
 class Wine(xwindow.XWindow, xserver.XServer, contract.Backend):
     NAME = "wine"
     SCREEN = (1920, 1080)
@@ -54,8 +59,7 @@ class Wine(xwindow.XWindow, xserver.XServer, contract.Backend):
         self.unpack()
         self.start_display()
         self.start_wm()
-        version = harness.run(["wine", "--version"], check=False).strip()
-        harness.note("running orvanel.exe under %s from C:\\Orvanel" % version)
+        harness.note("running orvanel.exe under %s from C:\\Orvanel" % wine_version())
 
     def stop(self):
         """The prefix's wine processes end before the display."""
@@ -82,8 +86,8 @@ class Wine(xwindow.XWindow, xserver.XServer, contract.Backend):
         run works on a copy. Built beside its place and renamed into it, so an interrupted
         wineboot never leaves a half prefix that looks finished."""
         cache = os.environ.get("ORVANEL_WINDOWS_CACHE") or DEFAULT_CACHE
-        version = harness.run(["wine", "--version"], check=False).strip()
-        pristine = os.path.join(cache, "wineprefix-" + re.sub(r"[^a-zA-Z0-9.]", "-", version))
+        pristine = os.path.join(cache, "wineprefix-" + re.sub(r"[^a-zA-Z0-9.]", "-",
+                                                              wine_version()))
         if os.path.isfile(os.path.join(pristine, ".ready")):
             return pristine
         harness.note("creating a wine prefix (once; kept in %s)" % cache)
