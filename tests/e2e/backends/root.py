@@ -18,7 +18,7 @@ INSIDE = ('mkdir -p -m 700 /tmp/runtime && display=$0 && '
           'exec env XDG_RUNTIME_DIR=/tmp/runtime DISPLAY=$display "$@" orvanel')
 
 
-class Root(xwindow.XWindow, xserver.XServer, contract.Backend):
+class Root(xwindow.XWindow, xserver.XSession, contract.Backend):
     NAME = "root"
     SCREEN = (1920, 1080)
 
@@ -32,31 +32,14 @@ class Root(xwindow.XWindow, xserver.XServer, contract.Backend):
             harness.fail("%s has no /usr/bin/orvanel: the package is not installed"
                          % self.target)
 
-    def start(self):
-        self.start_display()
-        self.start_wm()
-
-    def stop(self):
-        self.stop_x()
-
-    def kill(self):
-        self.kill_display()
-
-    def lost_display_ending(self):
-        self.x_lost_display_ending()
-
     def program_start(self, env=None):
         pairs = ["%s=%s" % item for item in (env or {}).items()]
         self.program.start(["bash", DEBIAN_ROOT, "run", self.target, "sh", "-c", INSIDE,
                             os.environ["DISPLAY"]] + pairs, harness.environment({}))
 
     def window_identity(self):
-        wm_class = self.x_wm_class()
-        entry = None
-        if wm_class is not None:
-            entry = xserver.desktop_entry_of(wm_class,
-                                             self.installed("/usr/share/applications"))
-        return (self.x_title(), entry)
+        return (self.x_title(), xserver.desktop_entry_of(
+            self.x_wm_class(), self.installed("/usr/share/applications")))
 
     def window_checks(self):
         self.x_check_icon(self.installed("/usr/share/icons/hicolor/64x64/apps/orvanel.png"))

@@ -32,7 +32,7 @@ def wine_version():
     return harness.run(["wine", "--version"], check=False).strip()
 
 
-class Wine(xwindow.XWindow, xserver.XServer, contract.Backend):
+class Wine(xwindow.XWindow, xserver.XSession, contract.Backend):
     NAME = "wine"
     SCREEN = (1920, 1080)
 
@@ -57,8 +57,7 @@ class Wine(xwindow.XWindow, xserver.XServer, contract.Backend):
 
     def start(self):
         self.unpack()
-        self.start_display()
-        self.start_wm()
+        super().start()
         harness.note("running orvanel.exe under %s from C:\\Orvanel" % wine_version())
 
     def stop(self):
@@ -70,7 +69,7 @@ class Wine(xwindow.XWindow, xserver.XServer, contract.Backend):
                                stdin=subprocess.DEVNULL)
             except subprocess.TimeoutExpired:
                 pass
-        self.stop_x()
+        super().stop()
 
     # --- the prefix
     def environment(self, env):
