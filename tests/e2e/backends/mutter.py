@@ -9,6 +9,7 @@
 # interfaces (mutter_cast.py); the screen cast needs PipeWire. Debian packages beyond the sway
 # tests: mutter dbus-daemon dbus-bin pipewire-bin wireplumber gstreamer1.0-pipewire
 # gstreamer1.0-tools gstreamer1.0-plugins-base python3-gi.
+import importlib.util
 import os
 import re
 
@@ -35,9 +36,7 @@ class Mutter(wayland.Wayland, contract.Backend):
         self.wl_need()
         harness.need_tools("dbus-run-session", "dbus-send", "mutter", "pipewire", "wireplumber",
                            "gst-launch-1.0")
-        try:
-            import gi  # noqa: F401  (mutter_cast.py speaks D-Bus through it)
-        except ImportError:
+        if importlib.util.find_spec("gi") is None:  # mutter_cast.py speaks D-Bus through it
             harness.fail("python3-gi is not installed (scripts/setup.sh installs it)")
 
     def start(self):
