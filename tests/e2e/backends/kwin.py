@@ -1,11 +1,6 @@
 # The kwin backend: the program on KDE's compositor, kwin_wayland inside a D-Bus session of its
-# own. kwin answers through its scripting interface: a script run over D-Bus prints the window
-# list into kwin's log, and closes the window. Without a GPU kwin composites with QPainter, on
-# which neither its screenshot interface nor its screen casts work, and its virtual backend keeps
-# the pixels to itself; so kwin runs on its X11 backend instead, its output a window on a private
-# Xvfb, where import reads the pixels. The program still sees only kwin's Wayland socket (no
-# DISPLAY). Keys come from the virtual keyboard through kwin's fake-input protocol. Debian
-# packages beyond the sway tests: kwin-wayland dbus-daemon dbus-bin.
+# own, its output a window on a private Xvfb; the window list and the close come from kwin's
+# scripting interface, keys from the virtual keyboard through kwin's fake input.
 import collections
 import itertools
 import os
@@ -45,6 +40,14 @@ def parse_window(line):
 
 
 class KWin(wayland.Wayland, xserver.XServer, contract.Backend):
+    """kwin answers through its scripting interface: a script run over D-Bus prints the window
+    list into kwin's log, and closes the window. Without a GPU kwin composites with QPainter, on
+    which neither its screenshot interface nor its screen casts work, and its virtual backend
+    keeps the pixels to itself; so kwin runs on its X11 backend instead, its output a window on a
+    private Xvfb, where import reads the pixels. The program still sees only kwin's Wayland
+    socket (no DISPLAY). Debian packages beyond the sway tests: kwin-wayland dbus-daemon
+    dbus-bin."""
+
     NAME = "kwin"
     SCREEN = (1920, 1080)
     NEEDS_BUS = True

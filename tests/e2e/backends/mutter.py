@@ -1,14 +1,6 @@
 # The mutter backend: the program on GNOME's compositor, mutter's headless Wayland session (a
-# virtual monitor, no X server, no GPU) inside a D-Bus session of its own. mutter draws no title
-# bar for Wayland clients: GLFW draws one through libdecor above the content area.
-#
-# mutter has no window list (GNOME Shell adds one), so the window's title and app id are read
-# from the program's own requests (WAYLAND_DEBUG=client, which libwayland writes on standard
-# error, where those lines are set apart) and the window is found in the picture
-# (wayland_content.py). Keys and pictures come from mutter's remote-desktop and screen-cast
-# interfaces (mutter_cast.py); the screen cast needs PipeWire. Debian packages beyond the sway
-# tests: mutter dbus-daemon dbus-bin pipewire-bin wireplumber gstreamer1.0-pipewire
-# gstreamer1.0-tools gstreamer1.0-plugins-base python3-gi.
+# virtual monitor, no X server, no GPU) inside a D-Bus session of its own; keys and pictures
+# through mutter's remote-desktop and screen-cast interfaces (mutter_cast.py).
 import importlib.util
 import os
 import re
@@ -24,6 +16,14 @@ PROTOCOL_LINE = re.compile(r"^\[ *[0-9]+\.[0-9]+\] ")
 
 
 class Mutter(wayland.Wayland, contract.Backend):
+    """mutter draws no title bar for Wayland clients: GLFW draws one through libdecor above
+    the content area. mutter has no window list (GNOME Shell adds one), so the window's title
+    and app id are read from the program's own requests (WAYLAND_DEBUG=client, which libwayland
+    writes on standard error, where those lines are set apart) and the window is found in the
+    picture (wayland_content.py). The screen cast needs PipeWire. Debian packages beyond the sway
+    tests: mutter dbus-daemon dbus-bin pipewire-bin wireplumber gstreamer1.0-pipewire
+    gstreamer1.0-tools gstreamer1.0-plugins-base python3-gi."""
+
     NAME = "mutter"
     SCREEN = (1920, 1080)
     NEEDS_BUS = True

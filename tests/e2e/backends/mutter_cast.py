@@ -1,8 +1,6 @@
-# GNOME's compositor as the mutter backend drives it: mutter's own D-Bus interfaces, kept open by
-# the test process for the whole session, as mutter ends a session when the client that made it
-# leaves the bus. A remote-desktop session types keys into the focused window; the screen-cast
-# stream attached to it gives the monitor's pixels through PipeWire, read by one gst-launch-1.0
-# for the whole session (Consumer).
+# GNOME's compositor as the mutter backend drives it, over its own D-Bus interfaces: a
+# remote-desktop session types keys into the focused window, and the screen-cast stream attached
+# to it gives the monitor's pixels through PipeWire, read by one gst-launch-1.0 (Consumer).
 import subprocess
 import tempfile
 import threading
@@ -228,7 +226,8 @@ def write_ppm(path, bgrx, width, height):
 
 class ScreenCast:
     """Keys and pictures of mutter's monitor for the session: ready once the stream's first
-    frame has come."""
+    frame has come. The test process keeps it for the whole session, as mutter ends a session
+    when the client that made it leaves the bus."""
 
     def __init__(self):
         self.mutter = Mutter()

@@ -1,8 +1,6 @@
 # The sway backend: the program natively on Wayland, in a private sway on its headless backend
-# with the pixman renderer (no GPU, no X server, no XWayland), its window read from sway's tree,
-# keys from the virtual keyboard and pictures from grim. With ORVANEL_SWAY_WITH_X11=1, DISPLAY
-# also names an X server, as in a desktop session with XWayland, and GLFW must still choose
-# Wayland. Debian packages beyond the X11 tests: sway grim.
+# (pixman renderer: no GPU, no X server, no XWayland), its window read from sway's tree, keys
+# from the virtual keyboard and pictures from grim.
 import collections
 import json
 import os
@@ -50,6 +48,10 @@ def window_of(tree, pid):
 
 
 class Sway(wayland.Wayland, xserver.XServer, contract.Backend):
+    """With ORVANEL_SWAY_WITH_X11=1, DISPLAY also names an X server, as in a desktop session
+    with XWayland, and GLFW must still choose Wayland. Debian packages beyond the X11 tests: sway
+    grim."""
+
     NAME = "sway"
     SCREEN = (1920, 1080)
 

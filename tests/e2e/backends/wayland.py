@@ -1,10 +1,6 @@
 # What the Wayland backends share (sway, weston, mutter, kwin): whether the program's GLFW can
-# use Wayland at all, a private runtime folder for each session, the virtual keyboard kept open
-# for the session (wayland_keys.py), ImageMagick for the compositors' pictures, and how the
-# program must end when its compositor goes away. Debian packages needed beyond the X11 tests:
-# libdecor-0-plugin-1-cairo (GLFW 3.4 decorates its Wayland windows through libdecor, which
-# without a plugin writes two lines on standard error at every start); each backend names its
-# compositor's.
+# use Wayland, a private runtime folder for each session, the virtual keyboard, the compositors'
+# pictures in grey, and how the program must end when its compositor goes away.
 import ctypes
 import glob
 import os
@@ -87,7 +83,10 @@ def bus_name_owned(name):
 class Wayland:
     """The Wayland half of a session: wl_need() in check(), wl_runtime() and wl_start_keyboard()
     in start(), wl_stop_keyboard() in stop(). Its users are contract.Backend subclasses
-    (self.target, self.work, self.program)."""
+    (self.target, self.work, self.program). Debian packages needed beyond the X11 tests:
+    libdecor-0-plugin-1-cairo (GLFW 3.4 decorates its Wayland windows through libdecor, which
+    without a plugin writes two lines on standard error at every start); each backend names its
+    compositor's."""
 
     keyboard = None
 

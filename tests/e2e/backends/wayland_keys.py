@@ -1,14 +1,6 @@
 # The Wayland backends' keyboard: a client of the compositor, kept open by the backend for the
 # whole session, that types keys into the focused window through the virtual-keyboard protocol
 # (or, on KDE's kwin, which offers none, through its fake-input protocol).
-#
-# Why not wtype: it numbers the keys of its keymap 1, 2, 3 in the order it uses them, and GLFW
-# reads a Wayland key by its Linux key code, not by the keymap's symbol: wtype's first key arrives
-# as Escape, its second as 1. This speaks the wire protocol itself and sends the real key codes,
-# with a keymap that gives them their usual symbols. It lives for the whole session because a
-# headless compositor has no keyboard of its own: while none exists the seat offers none, and
-# GLFW only takes the seat's keyboard when the seat announces one, too late for keys sent by a
-# short-lived client.
 import os
 import socket
 import struct
@@ -183,7 +175,15 @@ def fake_input(conn, fake):
 
 class Keyboard:
     """The keyboard of the compositor that WAYLAND_DISPLAY names, ready once made: the seat has
-    it before the program starts."""
+    it before the program starts.
+
+    Why not wtype: it numbers the keys of its keymap 1, 2, 3 in the order it uses them, and GLFW
+    reads a Wayland key by its Linux key code, not by the keymap's symbol: wtype's first key
+    arrives as Escape, its second as 1. This speaks the wire protocol itself and sends the real
+    key codes, with a keymap that gives them their usual symbols. It lives for the whole session
+    because a headless compositor has no keyboard of its own: while none exists the seat offers
+    none, and GLFW only takes the seat's keyboard when the seat announces one, too late for keys
+    sent by a short-lived client."""
 
     def __init__(self):
         self.conn = Connection()

@@ -1,9 +1,7 @@
 #!/usr/bin/env python3
-# Checks what the Wayland backends read out of their compositors' answers, on made-up answers:
-# the window's content area in a picture of the output (mutter, kwin), the window in sway's tree
-# and in kwin's list, the program's own lines among libwayland's protocol log (mutter), and the
-# screen cast's pixel order. Run from tests/e2e: python3 -m unittest backends.wayland_test; needs
-# no display.
+# Checks what the Wayland backends read from their compositors, on made-up answers: the content
+# area in an output's picture, sway's tree, kwin's list, libwayland's protocol lines, the screen
+# cast's pixels. Run in tests/e2e: python3 -m unittest backends.wayland_test; needs no display.
 import os
 import shutil
 import sys

@@ -1,6 +1,5 @@
-# The weston backend: a compositor without an input seat. weston's headless backend offers no
-# wl_seat, on which GLFW 3.4 crashes inside glfwInit; the program must refuse at once instead.
-# Only that start-up failure runs here. Debian package beyond the sway tests: weston.
+# The weston backend: a compositor without an input seat, on which GLFW 3.4 crashes inside
+# glfwInit; the program must refuse at once instead. Only that start-up failure runs here.
 import os
 
 import contract
@@ -11,6 +10,9 @@ SOCKET = "orvanel-seatless"
 
 
 class Weston(wayland.Wayland, contract.Backend):
+    """weston's headless backend offers no wl_seat. Debian package beyond the sway tests:
+    weston."""
+
     NAME = "weston"
 
     weston = None
