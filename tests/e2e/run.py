@@ -43,11 +43,12 @@ class Outcomes:
 
 def with_bus(row, argv):
     """Re-runs this under a D-Bus session bus of its own, ended with the run, where the row's
-    session needs one."""
+    session needs one. Without dbus-run-session the run goes on without one: the backend's
+    check says first whether the session can run here at all (a GLFW without Wayland on Debian
+    12, where set-up installs no D-Bus tools), and otherwise fails naming the missing tool."""
     if backends.load(row.backend).NEEDS_BUS and not os.environ.get("ORVANEL_E2E_BUS"):
         if shutil.which("dbus-run-session") is None:
-            sys.exit("%s: FAIL: dbus-run-session is not installed (scripts/setup.sh installs it)"
-                     % harness.name())
+            return
         os.environ["ORVANEL_E2E_BUS"] = "1"
         os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable,
                                        os.path.abspath(__file__)] + argv)

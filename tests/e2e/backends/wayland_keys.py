@@ -1,24 +1,13 @@
-#!/usr/bin/env python3
-# A keyboard for the Wayland end-to-end scripts, through the virtual-keyboard protocol (or, on
-# KDE's kwin, which offers none, through its fake-input protocol): started before orvanel and kept
-# for the whole run, it types each line of key names read from standard input into the focused
-# window (NAME taps a key, NAME:SECONDS holds it) and answers "typed" once the compositor has
-# them. It ends at the end of its input; the compositor then drops its keyboard.
-#
-# Why not wtype: it numbers the keys of its keymap 1, 2, 3 in the order it uses them, and GLFW
-# reads a Wayland key by its Linux key code, not by the keymap's symbol: wtype's first key arrives
-# as Escape, its second as 1. This speaks the wire protocol itself and sends the real key codes, with a keymap that
-# gives them their usual symbols. It lives for the whole run because a headless compositor has no
-# keyboard of its own: while none exists the seat offers none, and GLFW only takes the seat's
-# keyboard when the seat announces one, too late for keys sent by a short-lived client.
+# The Wayland backends' keyboard: a client of the compositor, kept open by the backend for the
+# whole session, that types keys into the focused window through the virtual-keyboard protocol
+# (or, on KDE's kwin, which offers none, through its fake-input protocol).
 import os
 import socket
 import struct
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from keyboard import KEYS, known  # noqa: E402  (name: Linux key code, XKB symbol, ...)
+import harness
+from keyboard import KEYS, known  # name: Linux key code, XKB symbol, ...
 
 PRESSED, RELEASED = 1, 0
 XKB_V1 = 1
@@ -26,9 +15,13 @@ XKB_V1 = 1
 # offers it to clients only with its permission checks off (KWIN_WAYLAND_NO_PERMISSION_CHECKS).
 FAKE_INPUT, FAKE_INPUT_KEYS = "org_kde_kwin_fake_input", 4
 
+# How long the compositor may take to answer: to the keyboard's set-up, and to a burst of keys
+# (a held key included).
+SETUP_SECONDS, TYPING_SECONDS = 10, 20
+
 
 def fail(message):
-    sys.exit("keys.py: " + message)
+    harness.fail("the virtual keyboard: " + message)
 
 
 class Connection:
@@ -39,12 +32,17 @@ class Connection:
         name = os.environ.get("WAYLAND_DISPLAY", "wayland-0")
         path = name if name.startswith("/") else os.path.join(runtime, name)
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.settimeout(SETUP_SECONDS)
         try:
             self.sock.connect(path)
         except OSError as error:
-            fail("cannot connect to the compositor at %s: %s" % (path, error.strerror))
+            self.sock.close()
+            fail("cannot connect to the compositor at %s: %s" % (path, error.strerror or error))
         self.next_id = 2  # 1 is the display
         self.buffer = b""
+
+    def close(self):
+        self.sock.close()
 
     def new_id(self):
         self.next_id += 1
@@ -52,10 +50,24 @@ class Connection:
 
     def send(self, obj, opcode, args=b"", fds=()):
         header = struct.pack("<II", obj, (8 + len(args)) << 16 | opcode)
-        if fds:
-            socket.send_fds(self.sock, [header + args], list(fds))
-        else:
-            self.sock.sendall(header + args)
+        try:
+            if fds:
+                socket.send_fds(self.sock, [header + args], list(fds))
+            else:
+                self.sock.sendall(header + args)
+        except OSError as error:
+            fail("cannot write to the compositor: %s" % (error.strerror or error))
+
+    def receive(self):
+        try:
+            data = self.sock.recv(65536)
+        except socket.timeout:
+            fail("the compositor did not answer within %g s" % self.sock.gettimeout())
+        except OSError as error:
+            fail("cannot read from the compositor: %s" % (error.strerror or error))
+        if not data:
+            fail("the compositor closed the connection")
+        self.buffer += data
 
     def events(self):
         """Yields (object, opcode, arguments) until the connection closes."""
@@ -69,10 +81,7 @@ class Connection:
                 if obj == 1 and word & 0xFFFF == 0:  # wl_display.error
                     fail("the compositor refused a request: " + string_at(args, 8)[0])
                 yield obj, word & 0xFFFF, args
-            data = self.sock.recv(65536)
-            if not data:
-                fail("the compositor closed the connection")
-            self.buffer += data
+            self.receive()
 
     def roundtrip(self, on_event=lambda obj, opcode, args: None):
         """Sends wl_display.sync and hands every event before its answer to on_event."""
@@ -144,28 +153,17 @@ def parse(token):
         fail("%s: the time to hold a key is in seconds" % token)
 
 
-def type_keys(conn, key, tokens):
-    """Presses and releases each key in turn through key(code, state); returns once the
-    compositor has them all. A held key repeats in the client, which times the repeats from the
-    compositor's delay and rate."""
-    for code, held in map(parse, tokens):
-        key(code, PRESSED)
-        if held is not None:
-            conn.roundtrip()
-            time.sleep(held)
-        key(code, RELEASED)
-    conn.roundtrip()
-
-
 def virtual_keyboard(conn, seat, manager):
     """A keyboard of the seat with a keymap of the keys above; returns its key request."""
     keyboard = conn.new_id()
     conn.send(manager, 0, struct.pack("<II", seat, keyboard))  # create_virtual_keyboard
     text = keymap(sorted((k.linux, k.xkb) for k in KEYS.values())).encode() + b"\0"
     fd = os.memfd_create("keymap")
-    os.write(fd, text)
-    conn.send(keyboard, 0, struct.pack("<II", XKB_V1, len(text)), fds=[fd])  # keymap
-    os.close(fd)
+    try:
+        os.write(fd, text)
+        conn.send(keyboard, 0, struct.pack("<II", XKB_V1, len(text)), fds=[fd])  # keymap
+    finally:
+        os.close(fd)
     return lambda code, state: conn.send(keyboard, 1, struct.pack("<III", 0, code, state))
 
 
@@ -175,17 +173,44 @@ def fake_input(conn, fake):
     return lambda code, state: conn.send(fake, 10, struct.pack("<II", code, state))
 
 
-def main():
-    if len(sys.argv) != 1:
-        fail("usage: keys.py, then one line of key names per burst on standard input")
-    conn = Connection()
-    interfaces, ids = bind_globals(conn)
-    key = fake_input(conn, *ids) if interfaces == [FAKE_INPUT] else virtual_keyboard(conn, *ids)
-    conn.roundtrip()
-    print("ready", flush=True)
-    for line in sys.stdin:
-        type_keys(conn, key, line.split())
-        print("typed", flush=True)
+class Keyboard:
+    """The keyboard of the compositor that WAYLAND_DISPLAY names, ready once made: the seat has
+    it before the program starts.
 
+    Why not wtype: it numbers the keys of its keymap 1, 2, 3 in the order it uses them, and GLFW
+    reads a Wayland key by its Linux key code, not by the keymap's symbol: wtype's first key
+    arrives as Escape, its second as 1. This speaks the wire protocol itself and sends the real
+    key codes, with a keymap that gives them their usual symbols. It lives for the whole session
+    because a headless compositor has no keyboard of its own: while none exists the seat offers
+    none, and GLFW only takes the seat's keyboard when the seat announces one, too late for keys
+    sent by a short-lived client."""
 
-main()
+    def __init__(self):
+        self.conn = Connection()
+        try:
+            interfaces, ids = bind_globals(self.conn)
+            if interfaces == [FAKE_INPUT]:
+                self.key = fake_input(self.conn, *ids)
+            else:
+                self.key = virtual_keyboard(self.conn, *ids)
+            self.conn.roundtrip()
+        except BaseException:
+            self.conn.close()
+            raise
+        self.conn.sock.settimeout(TYPING_SECONDS)
+
+    def type(self, *tokens):
+        """Presses and releases each key in turn (NAME taps it, NAME:SECONDS holds it that long);
+        returns once the compositor has them all. A held key repeats in the client, which times
+        the repeats from the compositor's delay and rate."""
+        for code, held in map(parse, tokens):
+            self.key(code, PRESSED)
+            if held is not None:
+                self.conn.roundtrip()
+                time.sleep(held)
+            self.key(code, RELEASED)
+        self.conn.roundtrip()
+
+    def close(self):
+        """The compositor then drops the keyboard."""
+        self.conn.close()

@@ -1,57 +1,57 @@
-#!/usr/bin/env python3
-# GNOME's compositor as the end-to-end tests drive it (backends/mutter.sh): mutter's own D-Bus
-# interfaces, kept open for the whole run by this one process, as mutter ends a session when
-# the client that made it leaves the bus. A remote-desktop session types keys into the focused
-# window; the screen-cast stream attached to it gives the monitor's pixels through PipeWire.
-# Prints "ready" once the stream's first frame has come, then takes one command per line on
-# standard input:
-#
-#   keys NAME...   presses and releases each key in turn (alt+NAME holds Alt around it);
-#                  answers "typed"
-#   shot FILE      writes a frame of the monitor begun after the command to FILE as a binary
-#                  PPM; answers "shot"
-#   latest FILE    writes the last frame that came, the monitor as it stands while nothing on
-#                  it moves (mutter sends no frame then); answers "shot"
-import os
+# GNOME's compositor as the mutter backend drives it, over its own D-Bus interfaces: a
+# remote-desktop session types keys into the focused window, and the screen-cast stream attached
+# to it gives the monitor's pixels through PipeWire, read by one gst-launch-1.0 (Consumer).
 import subprocess
-import sys
 import tempfile
 import threading
 
 from gi.repository import Gio, GLib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from keyboard import KEYS, known  # noqa: E402  (name: Linux key code, XKB symbol, ...)
+import harness
+from keyboard import KEYS, known  # name: Linux key code, XKB symbol, ...
 
 SCREEN_CAST = "org.gnome.Mutter.ScreenCast"
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 
+# How long mutter may take to answer a call, and to announce the stream, in seconds.
+CALL_SECONDS, STREAM_SECONDS = 20, 30
+# How long a frame may take to come before the consumer is started again.
+FRAME_SECONDS = 15
+
 
 def fail(message):
-    sys.exit("mutter.py: " + message)
+    harness.fail("mutter's screen cast: " + message)
 
 
 class Mutter:
+    """The remote-desktop session and its screen cast, over the session bus."""
+
     def __init__(self):
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        self.desktop = None
+        self.size = None
 
     def call(self, name, path, interface, method, args=None, reply="()"):
         try:
             result = self.bus.call_sync(name, path, interface, method, args,
-                                        GLib.VariantType(reply), Gio.DBusCallFlags.NONE, 20000,
-                                        None)
+                                        GLib.VariantType(reply), Gio.DBusCallFlags.NONE,
+                                        CALL_SECONDS * 1000, None)
         except GLib.Error as error:
             fail("%s.%s: %s" % (interface, method, error.message))
         return result.unpack()
+
+    def property(self, name, path, interface, key):
+        (value,) = self.call(name, path, "org.freedesktop.DBus.Properties", "Get",
+                             GLib.Variant("(ss)", (interface, key)), "(v)")
+        return value
 
     def start(self):
         """A remote-desktop session with a screen cast of the primary monitor; returns the
         PipeWire node of the stream once mutter has made it."""
         (self.desktop,) = self.call(REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop",
                                     REMOTE_DESKTOP, "CreateSession", None, "(o)")
-        (session_id,) = self.call(REMOTE_DESKTOP, self.desktop, "org.freedesktop.DBus.Properties",
-                                  "Get", GLib.Variant("(ss)", (REMOTE_DESKTOP + ".Session",
-                                                               "SessionId")), "(v)")
+        session_id = self.property(REMOTE_DESKTOP, self.desktop, REMOTE_DESKTOP + ".Session",
+                                   "SessionId")
         (cast,) = self.call(SCREEN_CAST, "/org/gnome/Mutter/ScreenCast", SCREEN_CAST,
                             "CreateSession",
                             GLib.Variant("(a{sv})", ({"remote-desktop-session-id":
@@ -59,6 +59,14 @@ class Mutter:
         (stream,) = self.call(SCREEN_CAST, cast, SCREEN_CAST + ".Session", "RecordMonitor",
                               GLib.Variant("(sa{sv})", ("", {"cursor-mode":
                                                              GLib.Variant("u", 0)})), "(o)")
+        node = self._start_and_wait_for_node(stream)
+        self.size = self.property(SCREEN_CAST, stream, SCREEN_CAST + ".Stream",
+                                  "Parameters")["size"]
+        return node
+
+    def _start_and_wait_for_node(self, stream):
+        """Starts the session and returns the PipeWire node that mutter announces for the
+        stream; the signal comes through a main loop run only for this."""
         node = []
         loop = GLib.MainLoop()
 
@@ -66,17 +74,17 @@ class Mutter:
             node.append(args.unpack()[0])
             loop.quit()
 
-        self.bus.signal_subscribe(SCREEN_CAST, SCREEN_CAST + ".Stream", "PipeWireStreamAdded",
-                                  stream, None, Gio.DBusSignalFlags.NONE, added)
+        subscription = self.bus.signal_subscribe(
+            SCREEN_CAST, SCREEN_CAST + ".Stream", "PipeWireStreamAdded", stream, None,
+            Gio.DBusSignalFlags.NONE, added)
         self.call(REMOTE_DESKTOP, self.desktop, REMOTE_DESKTOP + ".Session", "Start")
-        GLib.timeout_add_seconds(30, loop.quit)
+        timeout = GLib.timeout_add_seconds(STREAM_SECONDS, loop.quit)
         loop.run()
+        if node:  # the timeout has not run, and would end a later loop
+            GLib.source_remove(timeout)
+        self.bus.signal_unsubscribe(subscription)
         if not node:
-            fail("mutter announced no PipeWire stream within 30 s")
-        (params,) = self.call(SCREEN_CAST, stream, "org.freedesktop.DBus.Properties", "Get",
-                              GLib.Variant("(ss)", (SCREEN_CAST + ".Stream", "Parameters")),
-                              "(v)")
-        self.size = params["size"]
+            fail("mutter announced no PipeWire stream within %d s" % STREAM_SECONDS)
         return node[0]
 
     def key(self, code, pressed):
@@ -84,6 +92,7 @@ class Mutter:
                   "NotifyKeyboardKeycode", GLib.Variant("(ub)", (code, pressed)))
 
     def type_keys(self, names):
+        """Presses and releases each key in turn; alt+NAME holds Alt around it."""
         for name in names:
             held = []
             if name.startswith("alt+"):
@@ -97,8 +106,8 @@ class Mutter:
 
 
 class Consumer:
-    """One gst-launch-1.0 reading the stream for the whole run, its frames read as they come by a
-    thread of this process, so that the stream never waits on us and a picture needs no new
+    """One gst-launch-1.0 reading the stream for the whole session, its frames read as they come
+    by a thread of this process, so that the stream never waits on us and a picture needs no new
     connection: under load, a new PipeWire consumer sometimes receives nothing at all. Frames
     are counted: a new picture is taken from those that arrive after it was asked for, and the
     last one is kept for a screen that stands still."""
@@ -118,7 +127,7 @@ class Consumer:
             self.process = subprocess.Popen(
                 ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % self.node, "!",
                  "video/x-raw,format={BGRx,BGRA}", "!", "fdsink"],
-                stdout=subprocess.PIPE, stderr=self.errors, bufsize=0)
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.errors, bufsize=0)
             threading.Thread(target=self.read, args=(self.process,), daemon=True).start()
 
     def stop(self):
@@ -126,8 +135,9 @@ class Consumer:
         with self.changed:
             process, self.process = self.process, None
             self.errors.close()
-        process.kill()
-        process.wait()
+        if process is not None:
+            process.kill()
+            process.wait()
 
     def restart(self):
         self.stop()
@@ -168,12 +178,12 @@ class Consumer:
         """Waits for the stream's first frame, mutter's picture of the monitor as the consumer
         connects, starting the consumer again when none comes within 15 s (twice at most)."""
         for _ in range(3):
-            if self.frame_after(0, 15) is not None:
+            if self.frame_after(0, FRAME_SECONDS) is not None:
                 return
-            print("mutter.py: no first frame within 15 s; connecting again", file=sys.stderr,
-                  flush=True)
+            harness.note("mutter's screen cast: no first frame within %d s; connecting again"
+                         % FRAME_SECONDS)
             self.restart()
-        fail("the screen cast gave no first frame within 15 s, three times")
+        fail("the screen cast gave no first frame within %d s, three times" % FRAME_SECONDS)
 
     def shot(self, path):
         """Writes a frame begun after the call as a binary PPM. The second frame to arrive is
@@ -183,24 +193,25 @@ class Consumer:
         for attempt in range(2):
             with self.changed:
                 count = self.count
-            raw = self.frame_after(count + 1, 15)
+            raw = self.frame_after(count + 1, FRAME_SECONDS)
             if raw is not None:
                 write_ppm(path, raw, self.width, self.height)
                 return
             if attempt == 0:
-                print("mutter.py: no frame within 15 s; connecting again", file=sys.stderr,
-                      flush=True)
+                harness.note("mutter's screen cast: no frame within %d s; connecting again"
+                             % FRAME_SECONDS)
                 self.restart()
-        fail("the screen cast gave no frame within 15 s, twice")
+        fail("the screen cast gave no frame within %d s, twice" % FRAME_SECONDS)
 
     def latest_frame(self, path):
-        """Writes the last frame that came as a binary PPM (the first to come, after a restart)."""
+        """Writes the last frame that came as a binary PPM (the first to come, after a restart):
+        the monitor as it stands while nothing on it moves (mutter sends no frame then)."""
         with self.changed:
             raw = self.latest
         if raw is None:
-            raw = self.frame_after(0, 15)
+            raw = self.frame_after(0, FRAME_SECONDS)
         if raw is None:
-            fail("the screen cast gave no frame within 15 s")
+            fail("the screen cast gave no frame within %d s" % FRAME_SECONDS)
         write_ppm(path, raw, self.width, self.height)
 
 
@@ -213,27 +224,30 @@ def write_ppm(path, bgrx, width, height):
         f.write(rgb)
 
 
-def main():
-    if len(sys.argv) != 1:
-        fail("usage: mutter.py, then commands on standard input")
-    mutter = Mutter()
-    consumer = Consumer(mutter.start(), mutter.size)
-    consumer.first_frame()
-    print("ready", flush=True)
-    for line in sys.stdin:
-        words = line.split()
-        if words and words[0] == "keys":
-            mutter.type_keys(words[1:])
-            print("typed", flush=True)
-        elif len(words) == 2 and words[0] == "shot":
-            consumer.shot(words[1])
-            print("shot", flush=True)
-        elif len(words) == 2 and words[0] == "latest":
-            consumer.latest_frame(words[1])
-            print("shot", flush=True)
-        else:
-            fail("unknown command: " + line.strip())
-    consumer.stop()
+class ScreenCast:
+    """Keys and pictures of mutter's monitor for the session: ready once the stream's first
+    frame has come. The test process keeps it for the whole session, as mutter ends a session
+    when the client that made it leaves the bus."""
 
+    def __init__(self):
+        self.mutter = Mutter()
+        self.consumer = Consumer(self.mutter.start(), self.mutter.size)
+        try:
+            self.consumer.first_frame()
+        except BaseException:
+            self.consumer.stop()
+            raise
 
-main()
+    def type(self, names):
+        self.mutter.type_keys(names)
+
+    def shot(self, path):
+        """A frame of the monitor begun after the call, as a PPM at `path`."""
+        self.consumer.shot(path)
+
+    def latest(self, path):
+        """The last frame that came, as a PPM at `path`."""
+        self.consumer.latest_frame(path)
+
+    def stop(self):
+        self.consumer.stop()
