@@ -68,7 +68,9 @@ build_twice() {
     local again libraries=$scratch/libraries-again found
     note "building it again in another folder under umask 0002, fr_FR.UTF-8 and Pacific/Auckland," \
         "the libraries too"
-    rm -rf "$libraries"
+    # Its build folder from nothing as well: one kept from an earlier run holds that run's
+    # toolchain file, in a scratch folder since removed, and CMake keeps a folder's toolchain.
+    rm -rf "$libraries" "$work/build-again"
     again=$( (umask 0002 && package build-again env ORVANEL_WINDOWS_CACHE="$libraries" \
         LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 TZ=Pacific/Auckland) )
     found=$("$PYTHON" "$src/tests/release/differ.py" "$zip" "$again") ||
