@@ -2,7 +2,8 @@
 # The one table of the end-to-end tests: which session backend runs which scenarios, with which
 # target, under which driver profile (tests/drivers/NAME.env) and time limit; what each backend
 # can do and, where it cannot, why; which contract steps each scenario calls; and the GL tests
-# run again under each driver profile. CMake registers the tests from it at configure time
+# run again under each driver profile; and the browser engines the site's tests (tests/web) run
+# in, with what each cannot do and why. CMake registers the tests from it at configure time
 # (`matrix.py cmake`), run.py runs one of its rows, and matrix_test.py checks that every backend
 # defines the steps its scenarios call.
 #
@@ -195,6 +196,55 @@ def supports(backend_name, what):
     return entry.cannot.get(what)
 
 
+# The browser engines that tests/web/site_test.py drives the site in (tests/web/browser.py), and
+# what each cannot do and why: "device_pixel_ratio" (a ratio other than 1), "touch" (a touch
+# screen), "narrow_window" (a window 320 CSS pixels wide), "full_screen" (a page taking the
+# screen). The tests say those parts are not applicable there; a part an engine is not listed
+# for must run, and a driver that cannot do it fails the test.
+Engine = collections.namedtuple("Engine", "cannot")
+
+_WEBKIT_WINDOW = ("WebKitWebDriver sets the window only: no device pixel ratio, no touch "
+                  "screen")
+_NO_FOCUS = ("the browser's window does not have the system's focus (headless, or no window "
+             "manager on Xvfb), and a page goes full screen only while it has")
+
+ENGINES = {
+    "chromium": Engine({}),
+    "firefox": Engine({"full_screen": _NO_FOCUS}),
+    "webkit": Engine({
+        "device_pixel_ratio": _WEBKIT_WINDOW,
+        "touch": _WEBKIT_WINDOW,
+        "narrow_window": "MiniBrowser's toolbar keeps its window at least 447 pixels wide",
+        "full_screen": _NO_FOCUS,
+    }),
+}
+
+# The browser runs, one ctest test each (tests/web/web.cmake): the engine, the time limit (a
+# machine under load, several times an idle run), the site's tests it runs (site_test.py's
+# function names; all when none are named) and NAME=VALUE pairs for its environment.
+WebRow = collections.namedtuple("WebRow", "name engine timeout tests env")
+
+
+def web_row(name, engine, timeout, tests=(), env=()):
+    return WebRow(name, engine, timeout, tuple(tests), tuple(env))
+
+
+WEB_ROWS = (
+    web_row("WebSiteChromium", "chromium", 1200),
+    web_row("WebSiteFirefox", "firefox", 1200),
+    web_row("WebSiteWebKit", "webkit", 1200),
+    # The fountain, keys and resizes once more in Chromium, with WebGL2 from ANGLE's OpenGL
+    # backend over Mesa's llvmpipe instead of SwiftShader (tests/web/chromium.py).
+    web_row("WebSiteChromiumANGLEOnOpenGL", "chromium", 600, ["test_fountain_and_keys"],
+            env=["ORVANEL_CHROMIUM_ANGLE=gl"]),
+)
+
+
+def engine_supports(engine, what):
+    """None when the browser engine can do WHAT (one of ENGINES' parts); otherwise why not."""
+    return ENGINES[engine].cannot.get(what)
+
+
 def find(name):
     for r in ROWS:
         if r.name == name:
@@ -205,8 +255,10 @@ def find(name):
 def cmake_lines():
     """One line a row, fields split by "|": group, name, timeout, backend, target, profile or
     "-", fixture or "-", and the files (comma-separated, or "-"); then one
-    "gl|SUFFIX|PATH|PROFILE|TIMEOUT or -" a GL profile, and one "gltests|NAME,..." line. The
-    rest of a row (its scenarios, environment, reasons) run.py reads from the table itself."""
+    "gl|SUFFIX|PATH|PROFILE|TIMEOUT or -" a GL profile, one "gltests|NAME,..." line, and one
+    "web|NAME|TIMEOUT|ENGINE|TESTS|ENV" a browser run, its tests and NAME=VALUE pairs
+    comma-separated or "-". The rest of a row (its scenarios, environment, reasons) run.py
+    reads from the table itself."""
     lines = []
     for r in ROWS:
         lines.append("|".join([r.group, r.name, str(r.timeout), r.backend, r.target,
@@ -214,6 +266,9 @@ def cmake_lines():
     for p in GL_PROFILES:
         lines.append("|".join(["gl", p.suffix, p.path, p.profile, str(p.timeout or "-")]))
     lines.append("gltests|" + ",".join(GL_TESTS))
+    for w in WEB_ROWS:
+        lines.append("|".join(["web", w.name, str(w.timeout), w.engine,
+                               ",".join(w.tests) or "-", ",".join(w.env) or "-"]))
     return lines
 
 

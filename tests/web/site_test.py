@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 # The browser build in a real browser, driven like a person would, the same scenarios in every
 # engine (browser.py's contract; one driver file per engine): the fountain appears, S stops the
 # drift, K and L turn the view, resizes (also at device pixel ratio 2 and down to 320 CSS pixels
@@ -9,55 +8,78 @@
 # words; and on a phone from 320 CSS pixels across, upright or on its side (where the engine can
 # touch), the buttons fit the screen and a tap stops and turns the view.
 #
-#   site_test.py ENGINE SITE_DIR [unittest's options and test names]
+#   pytest -c tests/web/pytest.ini tests/web --engine ENGINE --site SITE_DIR
 #
-# ENGINE is chromium, firefox or webkit; ctest runs each as WebSite<Engine>. Every wait waits for
-# proof that the page drew new frames after the action, with a generous deadline, never for a
-# time alone. Pictures are measured as the desktop end-to-end tests measure theirs
-# (tests/e2e/screenshot.py: the bright part of a grey screenshot); they are kept in a folder named
-# on failure (or when ORVANEL_WEB_KEEP is set).
+# ENGINE is chromium, firefox or webkit; ctest runs each as WebSite<Engine> (tests/e2e/matrix.py's
+# WEB_ROWS, which also says what each engine cannot do). The page is a Viewer of the desktop
+# end-to-end tests' contract (tests/e2e/contract.py), so the waits and the checks of where the
+# fountain stands are theirs (tests/e2e/pictures.py): every wait waits for proof that the page
+# drew new frames after the action, with a generous deadline, never for a time alone. Pictures
+# are kept in a folder named on failure (or when ORVANEL_WEB_KEEP is set).
 import math
 import os
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
-import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import browser  # noqa: E402
-import keyboard  # noqa: E402
-import screenshot  # noqa: E402
+import pytest
 
-WORK = tempfile.mkdtemp(prefix="orvanel-web.")
-SITE_FILES = ("index.html", "page.js", "icon.png", "orvanel.js", "orvanel.wasm", "manifest.json",
-              "icon-192.png", "icon-512.png", "sw.js")
-FINISH_SITE = os.path.join(HERE, "..", "..", "web", "finish_site.py")
-engine = None  # set by main from the command line
-site_dir = None
-server = None  # the site's server, for the whole run
+import browser
+import contract
+import keyboard
+import pictures
+import screenshot
+from pictures import check
+
+FINISH_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web",
+                           "finish_site.py")
+ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
+                    "icon.png")
 
 
-def check(condition, message):
-    """A failed check is a test's failure (an AssertionError), not an error in the test."""
-    if not condition:
-        raise AssertionError(message)
-
-
-def not_applicable(what, why):
-    print("%s: not applicable: %s in %s: %s" % (os.path.basename(__file__), what, engine, why))
-
-
-class Page:
+class Page(contract.Viewer):
     """The site in one browser, with the canvas measured as the picture."""
 
-    def __init__(self, b):
+    # A software WebGL frame may take seconds at the largest sizes on a busy machine.
+    PATIENCE = 90
+
+    def __init__(self, b, work, engine):
         self.b = b
+        self.work = work
+        self.engine = engine
         self.shots = 0
+
+    # --- Viewer
+    def shoot(self, name):
+        """The canvas's pixels, grey, measured as the desktop's window is."""
+        base = self.path(name)
+        self.b.screenshot(base + ".png", clip=self.b.rect("#canvas"))
+        grey(base + ".png")
+        return screenshot.Measurement.of_file(base + ".pgm")
+
+    def between_shots(self):
+        """Two frames more: a picture taken then is a frame the page drew after the last one."""
+        self.b.wait_frames(2, seconds=self.PATIENCE)
+
+    def type(self, *keys):
+        for name in keys:
+            self.b.press(keyboard.KEYS[name])
+
+    # --- the page
+    def path(self, name):
+        """A new file name in the work folder, numbered in the order the pictures are taken."""
+        self.shots += 1
+        return os.path.join(self.work, "%s-%02d-%s" % (self.engine, self.shots, name))
+
+    def pause(self):
+        """At least 1.5 s and 20 frames, which a drift of 6 units a second would show plainly:
+        for pictures.camera_still."""
+        began = time.monotonic()
+        self.b.wait_frames(20, seconds=self.PATIENCE)
+        while time.monotonic() - began < 1.5:
+            self.b.wait_frames(1)
 
     def canvas_pixels(self):
         return self.b.evaluate("[document.getElementById('canvas').width, "
@@ -80,58 +102,11 @@ class Page:
                         "the canvas to be %dx%d device pixels" % tuple(want))
         self.b.wait_frames(2, "frames at the new size")
 
-    def shot(self, name):
-        self.shots += 1
-        base = os.path.join(WORK, "%s-%02d-%s" % (engine, self.shots, name))
-        self.b.screenshot(base + ".png", clip=self.b.rect("#canvas"))
-        subprocess.run(["convert", base + ".png", "-colorspace", "Gray", "-depth", "8",
-                        base + ".pgm"], check=True)
-        return screenshot.Measurement.of_file(base + ".pgm")
-
     def page_shot(self, name):
         """The whole page, kept as a PNG for a person to look at."""
-        self.shots += 1
-        path = os.path.join(WORK, "%s-%02d-%s-page.png" % (engine, self.shots, name))
+        path = self.path(name) + "-page.png"
         self.b.screenshot(path)
         return path
-
-    def settled(self, name, condition=lambda p: p.count > 0, seconds=90):
-        """Pictures, each two frames after the one before, fed to the desktop tests' rule for
-        when the picture has settled (screenshot.Settle) with `condition`."""
-        deadline = time.monotonic() + seconds
-        settle = screenshot.Settle()
-        current = self.shot(name)
-        while not settle.step(current, condition(current)):
-            check(time.monotonic() < deadline, "the picture did not settle within %d s, after %d "
-                  "new frames (%s: %s)" % (seconds, settle.new_frames, name, current))
-            self.b.wait_frames(2)
-            current = self.shot(name)
-        return current
-
-    def shot_until(self, name, condition, seconds=90):
-        deadline = time.monotonic() + seconds
-        while True:
-            self.b.wait_frames(1)
-            current = self.shot(name)
-            if condition(current):
-                return current
-            check(time.monotonic() < deadline, "no picture as wanted within %d s (%s: %s)"
-                  % (seconds, name, current))
-
-    def still(self, name):
-        """Two settled pictures at least 1.5 s and 20 frames apart, which a drift of 6 units a
-        second would tell apart plainly; both."""
-        first = self.settled(name)
-        began = time.monotonic()
-        self.b.wait_frames(20, seconds=90)
-        while time.monotonic() - began < 1.5:
-            self.b.wait_frames(1)
-        second = self.settled(name + "-later")
-        check(abs(first.bottom - second.bottom) <= 2 * first.height / 600,
-              "%s: the fountain's base moved (%s, then %s)" % (name, first, second))
-        check(abs(first.cx - second.cx) <= 4 * first.height / 600,
-              "%s: the fountain moved sideways (%s, then %s)" % (name, first, second))
-        return first, second
 
     def inside(self, selector):
         """Every element `selector` finds lies wholly inside the viewport; their boxes."""
@@ -144,6 +119,12 @@ class Page:
                   and y + h <= view[1] + 0.01, "%r lies outside the %dx%d viewport: %s"
                   % (label, *view, [x, y, w, h]))
         return boxes
+
+
+def grey(png):
+    """The PNG as a grey 8-bit PGM beside it, as screenshot.py reads pictures."""
+    subprocess.run(["convert", png, "-colorspace", "Gray", "-depth", "8", png[:-4] + ".pgm"],
+                   check=True)
 
 
 # Whether the focused element shows a ring. Where the browser's window has the system's focus
@@ -161,36 +142,53 @@ FOCUS_RING = """(e => {
 })(document.activeElement)"""
 
 
-def press(page, name, times=1, shift=False):
-    for _ in range(times):
-        page.b.press(keyboard.KEYS[name], shift)
-
-
-def same_offsets(label, reference, picture, tolerance=0.015):
-    got = picture.offsets()
-    for axis, a, b in zip("xy", reference, got):
-        check(abs(a - b) <= tolerance, "%s: the fountain's %s offset is %.4f heights, not %.4f: "
-              "the picture is stretched or misplaced (%s)" % (label, axis, b, a, picture))
-
-
-def no_complaints(b):
+def no_complaints(b, server):
     complaints = b.complaints() + server.failures
     check(not complaints, "the console has errors or warnings:\n  " + "\n  ".join(complaints))
 
 
-# --- the scenarios ----------------------------------------------------------------------------
-
-def fountain_and_keys(b):
-    page = Page(b)
-    b.viewport(800, 640)
-    b.open(server.url)
+def first_frame(b, url, width=800, height=630):
+    """Opens the page at that viewport and waits for its first frame."""
+    b.viewport(width, height)
+    b.open(url)
     b.wait_frames(1, "the first frame", seconds=60)
-    # S at once: the camera drifts 6 units a second towards the fountain from the first tick.
-    press(page, "s")
-    page.size(800, 600)
-    start = page.settled("start")
+
+
+# --- the fountain and the keys ----------------------------------------------------------------
+
+# The resizes after the turn: width, height, device pixel ratio, and the part of matrix.ENGINES
+# that size needs (None: every engine).
+RESIZES = ((1200, 450, 1, None), (500, 700, 1, None), (320, 480, 1, "narrow_window"),
+           (800, 600, 2, "device_pixel_ratio"))
+
+
+def test_fountain_and_keys(engine, server, work, parts):
+    """The fountain appears; S stops the drift; K turns the view; resizes keep the proportion
+    and the full-screen control in the page; Tab reaches it; L turns back; F toggles full
+    screen; nothing complains on the console."""
+    with browser.start(engine) as b:
+        page = Page(b, work, engine)
+        first_frame(b, server.url, 800, 640)
+        # S at once: the camera drifts 6 units a second towards the fountain from the first tick.
+        page.type("s")
+        page.size(800, 600)
+        stopped = start_picture(page)
+        turned = keys_turn(page, stopped)
+        resizes(page, turned.offsets(), parts)
+        page.size(800, 600)
+        focus_and_full_screen(page, stopped, parts)
+        b.wait_frames(2)
+        no_complaints(b, server)
+
+
+def start_picture(page):
+    """The first settled picture is one fountain, where a camera looking along -z shows it; the
+    page made one WebGL context and listens for no gamepad. Then '-' drifts the camera back and S
+    stops it again: the settled picture of the stopped camera."""
+    b = page.b
+    start = pictures.settled(page, "start")
     print("start: %s" % start)
-    check(start.width == 800 and start.height == 600, "the canvas is not 800x600")
+    pictures.check_start_picture(start)
     # The page's check for WebGL2 makes the program's own context: no spare one is made.
     contexts = b.evaluate("window.__orvanelContexts.length")
     check(contexts == 1, "the page made %d WebGL contexts, not the program's one" % contexts)
@@ -198,36 +196,40 @@ def fountain_and_keys(b):
     # of its own, 1 to 2 ms of CPU a frame); the program reads none.
     listening = b.evaluate("window.__orvanelGamepadListeners.map(l => l.type)")
     check(listening == [], "the page listens for gamepads: %s" % listening)
-    check(start.count <= 0.02 * 800 * 600, "more bright pixels than a fountain lights")
-    check(start.right - start.left < 200 and start.bottom - start.top < 200,
-          "bright pixels spread over the picture: not one fountain")
-    check(360 < start.cx < 440, "the fountain is off the centre line")
-    check(start.cy > 300, "the fountain is above the centre")
     page.inside("#fullscreen")
 
     # '-' makes the camera drift backwards: the fountain's base rises towards the horizon.
-    press(page, "minus")
-    moving = page.shot_until("drifting", lambda p: p.bottom <= start.bottom - 10)
-    press(page, "s")
-    first, second = page.still("stopped")
+    page.type("minus")
+    moving = pictures.shot_until(page, "drifting", lambda p: p.bottom <= start.bottom - 10,
+                                 "the fountain's base 10 pixels higher")
+    page.type("s")
+    first, second = pictures.camera_still(page, "stopped", page.pause)
     print("drifting back: %s; after S: %s; later: %s" % (moving, first, second))
+    return second
 
-    # K turns left: the picture slides right, about 19 pixels a degree.
-    press(page, "k", 5)
-    turned = page.settled("k5", lambda p: p.cx > second.cx + 50)
+
+def keys_turn(page, stopped):
+    """K turns left: the picture slides right, about 19 pixels a degree."""
+    page.type(*["k"] * 5)
+    turned = pictures.settled(page, "k5", lambda p: p.cx > stopped.cx + 50,
+                              "the fountain more than 50 pixels right")
     print("five K: %s" % turned)
-    check(turned.cx - second.cx < 150, "five K moved the fountain too far right")
-    check(abs(turned.cy - second.cy) < 10, "K moved the fountain up or down")
+    check(turned.cx - stopped.cx < 150, "five K moved the fountain too far right")
+    check(abs(turned.cy - stopped.cy) < 10, "K moved the fountain up or down")
+    return turned
 
-    reference = turned.offsets()
-    for width, height, ratio in ((1200, 450, 1), (500, 700, 1), (320, 480, 1), (800, 600, 2)):
+
+def resizes(page, reference, parts):
+    """Each size of RESIZES keeps the fountain's offsets and the full-screen control in the
+    page."""
+    for width, height, ratio, part in RESIZES:
         label = "%dx%d at ratio %d" % (width, height, ratio)
-        try:
-            page.size(width, height, ratio)
-        except browser.Unsupported as e:
-            not_applicable(label, e)
+        if part and parts.missing(part, label):
             continue
-        picture = page.settled(label.replace(" ", "-"), lambda p: p.width == width * ratio)
+        page.size(width, height, ratio)
+        picture = pictures.settled(page, label.replace(" ", "-"),
+                                   lambda p: p.width == width * ratio,
+                                   "a picture %d pixels wide" % (width * ratio))
         # The canvas's box on screen holds exactly its pixels: one more row or column would
         # stretch the picture by a fraction of a pixel and blur it.
         check([picture.width, picture.height] == page.canvas_pixels(),
@@ -235,43 +237,45 @@ def fountain_and_keys(b):
               % (label, picture.width, picture.height, *page.canvas_pixels()))
         print("%s: %s; offsets %.4f %.4f (reference %.4f %.4f)"
               % (label, picture, *picture.offsets(), *reference))
-        same_offsets(label, reference, picture)
+        pictures.same_offsets(label, reference, picture)
         # However narrow, the key line wraps and the full-screen control stays in the page.
         page.inside("#fullscreen")
         if width == 320:
             page.page_shot("narrow-320")
-    page.size(800, 600)
 
-    # Tab leaves the canvas for the full-screen control, with a ring; the camera keys act
-    # there too; Enter on it goes full screen; Shift+Tab goes back to the canvas.
+
+def focus_and_full_screen(page, stopped, parts):
+    """Tab leaves the canvas for the full-screen control, with a ring; the camera keys act
+    there too; Enter on it goes full screen; F leaves and enters it; Shift+Tab goes back to the
+    canvas."""
+    b = page.b
     b.evaluate("document.getElementById('canvas').focus()")
-    press(page, "Tab")
+    page.type("Tab")
     b.wait_for("document.activeElement.id == 'fullscreen'", "Tab to reach the full-screen control")
     check(b.evaluate(FOCUS_RING), "the focused control shows no ring")
-    press(page, "l", 5)
-    back = page.settled("l5", lambda p: abs(p.cx - second.cx) < 5)
+    page.type(*["l"] * 5)
+    back = pictures.settled(page, "l5", lambda p: abs(p.cx - stopped.cx) < 5,
+                            "the fountain back within 5 pixels of where it stood")
     print("five L with the control focused: %s" % back)
-    press(page, "Tab", shift=True)
+    b.press(keyboard.KEYS["Tab"], shift=True)
     b.wait_for("document.activeElement.id == 'canvas'", "Shift+Tab to go back to the canvas")
-    press(page, "Tab")
+    page.type("Tab")
     b.wait_for("document.activeElement.id == 'fullscreen'", "Tab to reach the control again")
-    # A browser lets a page go full screen only while its window has the system's focus, which
-    # a headless Firefox never has.
-    if not b.evaluate("document.hasFocus()"):
-        not_applicable("full screen", "the browser's window does not have the focus")
-        no_complaints(b)
+    if parts.missing("full_screen", "full screen"):
         return
-    press(page, "Return")
+    # A browser lets a page go full screen only while its window has the system's focus.
+    check(b.evaluate("document.hasFocus()"), "the browser's window does not have the focus")
+    page.type("Return")
     b.wait_for("document.fullscreenElement !== null", "Enter on the control to go full screen")
-    press(page, "f")
+    page.type("f")
     b.wait_for("document.fullscreenElement === null", "F to leave full screen")
-    press(page, "f")
+    page.type("f")
     b.wait_for("document.fullscreenElement !== null", "F to enter full screen")
-    press(page, "f")
+    page.type("f")
     b.wait_for("document.fullscreenElement === null", "F again to leave full screen")
-    b.wait_frames(2)
-    no_complaints(b)
 
+
+# --- phones -----------------------------------------------------------------------------------
 
 def bearing(picture):
     """The fountain's direction from the view's axis, in degrees to the right: the vertical field
@@ -292,26 +296,53 @@ def tap(page, label, times=1):
         page.b.tap(*button_centre(page.b, label))
 
 
-def cut_point(path, fault):
-    """Where a file is cut short: at its middle, or just after its first statement (emscripten's
-    loader opens with one, `var Module=...;`), where what is left still runs."""
-    if fault == "cut short":
-        return os.path.getsize(path) // 2
-    with open(path, "rb") as f:
-        end = f.read(4096).find(b";")
-    check(end > 0, "%s has no statement in its first 4096 bytes" % path)
-    return end + 1
+def take_touch(b):
+    """A browser that does not say in advance that its screen is touched (Firefox here) tells
+    the page so with the visitor's first touch, here on the picture."""
+    if not b.evaluate("window.orvanel.touch"):
+        canvas = b.rect("#canvas")
+        b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
+        b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
 
 
-def phone(b, width, height, ratio, name, taps):
+# Phones upright from 320 CSS pixels wide, and on their side from 320 high (the browser's bars
+# taken off): width, height, device pixel ratio, and whether the taps are tried. The taps act
+# the same at any size: they are tried on the smallest phone each way and on a large one; the
+# layout on all six.
+PHONES = ((320, 568, 2, True), (360, 640, 2, False), (390, 844, 3, True), (568, 320, 2, True),
+          (667, 330, 2, False), (844, 390, 3, False))
+
+
+@pytest.mark.parametrize("width, height, ratio, taps", PHONES,
+                         ids=["%dx%d" % phone[:2] for phone in PHONES])
+def test_phone(engine, server, work, parts, width, height, ratio, taps):
     """A phone of width x height CSS pixels: every button inside it and 44 pixels or more, with
     nothing to scroll to, the fountain visible above or beside them; with `taps`, a tap on stop
     stops the drift, on slower moves the camera back, on turn turns the view."""
-    page = Page(b)
-    b.viewport(width, height, ratio, touch=True)
-    # Stopped before the first tick: the camera drifts 6 units a second and passes the fountain
-    # after 5 s, sooner than a busy machine may let a tap follow the first frame. The taps on
-    # stop below stop it again after it moved.
+    parts.need("touch", "the phones")
+    name = "phone-%dx%d" % (width, height)
+    with browser.start(engine) as b:
+        page = Page(b, work, engine)
+        b.viewport(width, height, ratio, touch=True)
+        stopped_from_the_start(b, server)
+        take_touch(b)
+        b.wait_for("(c => c.width == Math.round(c.getBoundingClientRect().width * %d))"
+                   "(document.getElementById('canvas'))" % ratio, "the canvas to fit")
+        buttons_fit(page)
+        first, second = pictures.camera_still(page, name + "-stopped", page.pause)
+        print("%s after stop: %s" % (name, second))
+        check(second.count > 0 and second.left > 0 and second.right < second.width - 1 and
+              second.bottom < second.height - 1, "the fountain is not wholly in the picture")
+        page.page_shot(name)
+        if taps:
+            taps_stop_and_turn(page, name, second, ratio)
+        no_complaints(b, server)
+
+
+def stopped_from_the_start(b, server):
+    """Opens the page stopped before the first tick: the camera drifts 6 units a second and
+    passes the fountain after 5 s, sooner than a busy machine may let a tap follow the first
+    frame. The taps on stop stop it again after it moved."""
     server.hold("orvanel.wasm")
     try:
         b.open(server.url)
@@ -319,14 +350,12 @@ def phone(b, width, height, ratio, name, taps):
     finally:
         server.release()
     b.wait_frames(1, "the first frame", seconds=60)
-    # A browser that does not say in advance that its screen is touched (Firefox here) tells the
-    # page so with the visitor's first touch, here on the picture.
-    if not b.evaluate("window.orvanel.touch"):
-        canvas = b.rect("#canvas")
-        b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
-        b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
-    b.wait_for("(c => c.width == Math.round(c.getBoundingClientRect().width * %d))"
-               "(document.getElementById('canvas'))" % ratio, "the canvas to fit")
+
+
+def buttons_fit(page):
+    """The 13 camera commands and full screen as buttons of 44 CSS pixels or more, the key line
+    hidden, none over the picture, nothing beyond a scroll."""
+    b = page.b
     boxes = page.inside("#keys button")
     check(len(boxes) == 14, "%d buttons, not the 13 camera commands and full screen" % len(boxes))
     small = [box for box in boxes if box[3] < 44 or box[4] < 44]
@@ -344,342 +373,307 @@ def phone(b, width, height, ratio, name, taps):
                         ".map(e => e.id || e.tagName)")
     check(not hidden, "%s has more than it shows" % hidden)
 
-    first, second = page.still(name + "-stopped")
-    print("%s after stop: %s" % (name, second))
-    check(second.count > 0 and second.left > 0 and second.right < second.width - 1 and
-          second.bottom < second.height - 1, "the fountain is not wholly in the picture")
-    page.page_shot(name)
-    if not taps:
-        no_complaints(b)
-        return
+
+def taps_stop_and_turn(page, name, still, ratio):
+    """A tap on slower moves the camera back, on stop stops it, five on turn turn the view five
+    degrees, as five presses of K do."""
     tap(page, "slower")
-    moving = page.shot_until(name + "-slower", lambda p: p.bottom <= second.bottom - 10 * ratio)
+    moving = pictures.shot_until(page, name + "-slower",
+                                 lambda p: p.bottom <= still.bottom - 10 * ratio,
+                                 "the fountain's base %d pixels higher" % (10 * ratio))
     tap(page, "stop")
-    stopped, _ = page.still(name + "-stopped-again")
+    stopped, _ = pictures.camera_still(page, name + "-stopped-again", page.pause)
     print("%s: slower %s, stop %s" % (name, moving, stopped))
     tap(page, "⟲ turn", 5)
-    turned = page.settled(name + "-turned", lambda p: p.cx > stopped.cx + 10 * ratio)
+    turned = pictures.settled(page, name + "-turned", lambda p: p.cx > stopped.cx + 10 * ratio,
+                              "the fountain more than %d pixels right" % (10 * ratio))
     degrees = bearing(turned) - bearing(stopped)
     print("%s: five taps on turn: %s, %.2f degrees" % (name, turned, degrees))
     check(4.5 < degrees < 5.5, "five taps on turn turned the view %.2f degrees, not five: a "
           "tap is not one press of K" % degrees)
     page.page_shot(name + "-turned")
-    no_complaints(b)
 
 
-def setUpModule():
-    global server
-    missing = [n for n in SITE_FILES if not os.path.isfile(os.path.join(site_dir, n))]
-    if missing:
-        raise RuntimeError("%s has no %s: build it with scripts/web.sh --build-only"
-                           % (site_dir, missing[0]))
-    server = browser.Server(site_dir, record=True)
+def test_no_touch_keeps_the_key_line(engine, server):
+    """Without touch the key line shows and no button of the pad does."""
+    with browser.start(engine) as b:
+        first_frame(b, server.url)
+        shown = b.evaluate("Array.from(document.querySelectorAll('#keys > *'), e => "
+                           "getComputedStyle(e).display != 'none')")
+        check(shown == [True] * 7 + [False] * 13 + [True],
+              "not the seven key items and the full-screen button: %s" % shown)
 
 
-def tearDownModule():
-    if server:
-        server.close()
+# --- what the page is -------------------------------------------------------------------------
+
+def test_title_description_and_icon(engine, server):
+    """The tab shows a title and the program's own icon; search results get a description."""
+    with browser.start(engine) as b:
+        b.open(server.url)
+        title, description, icon = b.evaluate(
+            "Promise.all([document.title, "
+            "document.querySelector('meta[name=description]').content, "
+            "fetch(document.querySelector('link[rel=icon]').href).then(r => r.arrayBuffer())"
+            ".then(b => Array.from(new Uint8Array(b)))])")
+        print("title: %s; description: %s" % (title, description))
+        check("Orvanel" in title, "the title does not name Orvanel: %r" % title)
+        check(len(description.split()) >= 10, "no description: %r" % description)
+        with open(ICON, "rb") as f:
+            check(bytes(icon) == f.read(), "the page's icon is not resources/icon.png")
 
 
-class FountainAndKeys(unittest.TestCase):
-    def test_fountain_and_keys(self):
-        """The fountain appears; S stops the drift; K turns the view; resizes keep the
-        proportion and the full-screen control in the page; Tab reaches it; L turns back; F
-        toggles full screen; nothing complains on the console."""
+def accessible(b, where):
+    """What a screen reader and an accessibility engine see: no violation, every button named
+    in words, the messages' live region there before a message."""
+    violations = b.accessibility_violations()
+    check(not violations, "%s: the accessibility engine finds:\n  %s"
+          % (where, "\n  ".join(violations)))
+    # Every button is named in words, its glyph hidden from screen readers.
+    names = b.evaluate("Array.from(document.querySelectorAll('button'), e => { "
+                       "const read = e.cloneNode(true); "
+                       "read.querySelectorAll('[aria-hidden=true]').forEach(g => g.remove()); "
+                       "return [e.getAttribute('aria-label'), read.textContent.trim()]; })")
+    words = re.compile(r"[A-Za-z]+( [A-Za-z]+)*")
+    unnamed = [[label, text] for label, text in names
+               if not words.fullmatch(label or text) or not words.fullmatch(text)]
+    check(not unnamed, "%s: buttons whose name or text a screen reader reads is not words "
+          "(aria-label, text): %s" % (where, unnamed))
+    # The alert's live region is rendered while still empty, so that what is put in it is
+    # announced.
+    region = b.evaluate("(m => [m.getAttribute('role'), getComputedStyle(m).display, "
+                        "getComputedStyle(m).visibility, m.textContent])"
+                        "(document.getElementById('message'))")
+    check(region[:3] == ["alert", "flex", "visible"] and region[3] == "",
+          "%s: the message's live region is not there, empty, before a message: %s"
+          % (where, region))
+    print("%s: %d buttons named in words, no violations" % (where, len(names)))
+
+
+def test_accessible_on_desktop_and_phone(engine, server, parts):
+    """A main landmark, a heading, every button named in words, a live region for the
+    messages, and no violation of WCAG 2.1 A and AA or of best practice, with the key line
+    (desktop) and with the buttons (phone, where the engine can emulate one)."""
+    with browser.start(engine) as b:
+        first_frame(b, server.url)
+        accessible(b, "desktop 800x630")
+    if parts.missing("touch", "the phone"):
+        return
+    with browser.start(engine) as b:
+        b.viewport(390, 844, 3, touch=True)
+        b.open(server.url)
+        b.wait_frames(1, "the first frame", seconds=60)
+        take_touch(b)
+        accessible(b, "phone 390x844")
+
+
+# --- installed, offline, a new build ----------------------------------------------------------
+
+def worker(folder):
+    """The build's cache name in the site's service worker, and how many files it keeps."""
+    with open(os.path.join(folder, "sw.js")) as f:
+        text = f.read()
+    return (re.search(r"const CACHE = 'orvanel-' \+ '(\w+)'", text).group(1),
+            len(re.search(r"const FILES = \[(.*)\]", text).group(1).split(",")))
+
+
+def wait_cache(b, build, files):
+    """Waits until the service worker is in charge and its one cache is the build's, whole."""
+    b.wait_for("navigator.serviceWorker.ready.then(() => caches.keys()).then(k => "
+               "k.length == 1 && k[0] == 'orvanel-%s' && caches.open(k[0]))"
+               ".then(c => c && c.keys()).then(r => r && r.length == %d)" % (build, files),
+               "the service worker's cache orvanel-%s with %d files" % (build, files), 60)
+
+
+def test_install_offline_and_new_build(engine, site_dir, work):
+    """The first visit caches the site (in Chromium: installable, no errors); a rebuild with
+    a changed file is served at the next visit and replaces the cache; then, with the server
+    gone (and in Chromium the network emulated offline), a reload shows that build's fountain
+    from the cache."""
+    folder = os.path.join(work, "offline-site")
+    shutil.copytree(site_dir, folder)
+    site = browser.Server(folder)
+    try:
         with browser.start(engine) as b:
-            fountain_and_keys(b)
-
-
-class Touch(unittest.TestCase):
-    def test_phones(self):
-        """Phones upright from 320 CSS pixels wide, and on their side from 320 high (the
-        browser's bars taken off): the buttons fit, the fountain shows, taps stop and turn the
-        view."""
-        # The taps act the same at any size: they are tried on the smallest phone each way and
-        # on a large one; the layout on all six.
-        for width, height, ratio, taps in ((320, 568, 2, True), (360, 640, 2, False),
-                                           (390, 844, 3, True), (568, 320, 2, True),
-                                           (667, 330, 2, False), (844, 390, 3, False)):
-            name = "phone-%dx%d" % (width, height)
-            with self.subTest(name), browser.start(engine) as b:
-                try:
-                    phone(b, width, height, ratio, name, taps)
-                except browser.Unsupported as e:
-                    not_applicable("the phones", e)
-                    return
-
-    def test_no_touch_keeps_the_key_line(self):
-        """Without touch the key line shows and no button of the pad does."""
-        with browser.start(engine) as b:
-            b.viewport(800, 630)
-            b.open(server.url)
-            b.wait_frames(1, "the first frame", seconds=60)
-            shown = b.evaluate("Array.from(document.querySelectorAll('#keys > *'), e => "
-                               "getComputedStyle(e).display != 'none')")
-            check(shown == [True] * 7 + [False] * 13 + [True],
-                  "not the seven key items and the full-screen button: %s" % shown)
-
-
-class Identity(unittest.TestCase):
-    def test_title_description_and_icon(self):
-        """The tab shows a title and the program's own icon; search results get a description."""
-        with browser.start(engine) as b:
-            b.open(server.url)
-            title, description, icon = b.evaluate(
-                "Promise.all([document.title, "
-                "document.querySelector('meta[name=description]').content, "
-                "fetch(document.querySelector('link[rel=icon]').href).then(r => r.arrayBuffer())"
-                ".then(b => Array.from(new Uint8Array(b)))])")
-            print("title: %s; description: %s" % (title, description))
-            check("Orvanel" in title, "the title does not name Orvanel: %r" % title)
-            check(len(description.split()) >= 10, "no description: %r" % description)
-            with open(os.path.join(HERE, "..", "..", "resources", "icon.png"), "rb") as f:
-                check(bytes(icon) == f.read(), "the page's icon is not resources/icon.png")
-
-
-class Accessibility(unittest.TestCase):
-    """What a screen reader and an accessibility engine see, on a desktop and on a phone."""
-
-    def check_page(self, b, where):
-        violations = b.accessibility_violations()
-        check(not violations, "%s: the accessibility engine finds:\n  %s"
-              % (where, "\n  ".join(violations)))
-        # Every button is named in words, its glyph hidden from screen readers.
-        names = b.evaluate("Array.from(document.querySelectorAll('button'), e => { "
-                           "const read = e.cloneNode(true); "
-                           "read.querySelectorAll('[aria-hidden=true]').forEach(g => g.remove()); "
-                           "return [e.getAttribute('aria-label'), read.textContent.trim()]; })")
-        words = re.compile(r"[A-Za-z]+( [A-Za-z]+)*")
-        unnamed = [[label, text] for label, text in names
-                   if not words.fullmatch(label or text) or not words.fullmatch(text)]
-        check(not unnamed, "%s: buttons whose name or text a screen reader reads is not words "
-              "(aria-label, text): %s" % (where, unnamed))
-        # The alert's live region is rendered while still empty, so that what is put in it is
-        # announced.
-        region = b.evaluate("(m => [m.getAttribute('role'), getComputedStyle(m).display, "
-                            "getComputedStyle(m).visibility, m.textContent])"
-                            "(document.getElementById('message'))")
-        check(region[:3] == ["alert", "flex", "visible"] and region[3] == "",
-              "%s: the message's live region is not there, empty, before a message: %s"
-              % (where, region))
-        print("%s: %d buttons named in words, no violations" % (where, len(names)))
-
-    def test_desktop_and_phone(self):
-        """A main landmark, a heading, every button named in words, a live region for the
-        messages, and no violation of WCAG 2.1 A and AA or of best practice, with the key line
-        (desktop) and with the buttons (phone, where the engine can emulate one)."""
-        with browser.start(engine) as b:
-            b.viewport(800, 630)
-            b.open(server.url)
-            b.wait_frames(1, "the first frame", seconds=60)
-            self.check_page(b, "desktop 800x630")
-        with browser.start(engine) as b:
-            try:
-                b.viewport(390, 844, 3, touch=True)
-            except browser.Unsupported as e:
-                not_applicable("the phone", e)
-                return
-            b.open(server.url)
-            b.wait_frames(1, "the first frame", seconds=60)
-            if not b.evaluate("window.orvanel.touch"):
-                canvas = b.rect("#canvas")
-                b.tap(canvas[0] + canvas[2] / 2, canvas[1] + canvas[3] / 2)
-                b.wait_for("window.orvanel.touch", "the page to take the screen for touch")
-            self.check_page(b, "phone 390x844")
-
-
-class InstallableAndOffline(unittest.TestCase):
-    def worker(self, folder):
-        """The build's cache name in the site's service worker, and how many files it keeps."""
-        with open(os.path.join(folder, "sw.js")) as f:
-            text = f.read()
-        return (re.search(r"const CACHE = 'orvanel-' \+ '(\w+)'", text).group(1),
-                len(re.search(r"const FILES = \[(.*)\]", text).group(1).split(",")))
-
-    def wait_cache(self, b, build, files):
-        """Waits until the service worker is in charge and its one cache is the build's, whole."""
-        b.wait_for("navigator.serviceWorker.ready.then(() => caches.keys()).then(k => "
-                   "k.length == 1 && k[0] == 'orvanel-%s' && caches.open(k[0]))"
-                   ".then(c => c && c.keys()).then(r => r && r.length == %d)" % (build, files),
-                   "the service worker's cache orvanel-%s with %d files" % (build, files), 60)
-
-    def test_install_offline_and_new_build(self):
-        """The first visit caches the site (in Chromium: installable, no errors); a rebuild with
-        a changed file is served at the next visit and replaces the cache; then, with the
-        server gone (and in Chromium the network emulated offline), a reload shows that build's
-        fountain from the cache."""
-        folder = os.path.join(WORK, "offline-site")
-        shutil.copytree(site_dir, folder)
-        site = browser.Server(folder)
-        try:
-            with browser.start(engine) as b:
-                b.viewport(800, 630)
-                b.open(site.url)
-                b.wait_frames(1, "the first frame", seconds=60)
-                if not b.evaluate("'serviceWorker' in navigator && isSecureContext"):
-                    not_applicable("the service worker", "the page has no navigator.serviceWorker")
-                    return
-                first, files = self.worker(folder)
-                self.wait_cache(b, first, files)
-                if engine == "chromium":
-                    errors = b.send("Page.getInstallabilityErrors")["installabilityErrors"]
-                    check(not errors, "not installable: %s" % errors)
-                    manifest = b.send("Page.getAppManifest")
-                    check(not manifest.get("errors"), "the manifest has errors: %s"
-                          % manifest.get("errors"))
-
-                # A new build whose page has another title: its worker has another cache.
-                with open(os.path.join(folder, "index.html")) as f:
-                    page = f.read()
-                with open(os.path.join(folder, "index.html"), "w") as f:
-                    f.write(page.replace("<title>Orvanel", "<title>Orvanel, rebuilt", 1))
-                subprocess.run([sys.executable, FINISH_SITE, folder], check=True)
-                second = self.worker(folder)[0]
-                check(second != first, "a changed page left the cache's name %s" % first)
-                b.open(site.url)
-                check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
-                      "the next visit after a rebuild did not get the new page")
-                self.wait_cache(b, second, files)
-                print("cache orvanel-%s replaced by orvanel-%s" % (first, second))
-
-                site.close()
-                if engine == "chromium":
-                    b.send("Network.enable")
-                    b.send("Network.emulateNetworkConditions", offline=True, latency=0,
-                           downloadThroughput=-1, uploadThroughput=-1)
-                b.open(site.url)
-                b.wait_frames(1, "a frame from the cached site", seconds=60)
-                page = Page(b)
-                press(page, "s")  # at once: the camera drifts past the fountain in 5 s
-                check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
-                      "offline, the cache served the old build's page")
-                picture = page.settled("offline")
-                page.page_shot("offline")
-                print("offline: %s" % picture)
-        finally:
+            first_frame(b, site.url)
+            check(b.evaluate("'serviceWorker' in navigator && isSecureContext"),
+                  "the page has no navigator.serviceWorker")
+            first, files = worker(folder)
+            wait_cache(b, first, files)
+            if engine == "chromium":
+                installable(b)
+            rebuilt(b, site, folder, first, files)
             site.close()
+            offline(b, site, engine, work)
+    finally:
+        site.close()
 
 
-class WhereItCannotRun(unittest.TestCase):
-    def message(self, b):
-        text = b.wait_for("window.orvanel && window.orvanel.message", "the page's message")
-        shown = b.evaluate("(m => getComputedStyle(m).display != 'none' && m.offsetWidth > 0"
-                           " && m.innerText.length > 0)(document.getElementById('message'))")
-        check(shown, "the message is not visible")
+def installable(b):
+    errors = b.send("Page.getInstallabilityErrors")["installabilityErrors"]
+    check(not errors, "not installable: %s" % errors)
+    manifest = b.send("Page.getAppManifest")
+    check(not manifest.get("errors"), "the manifest has errors: %s" % manifest.get("errors"))
+
+
+def rebuilt(b, site, folder, first, files):
+    """A new build whose page has another title: its worker has another cache, which replaces
+    the first at the next visit."""
+    with open(os.path.join(folder, "index.html")) as f:
+        text = f.read()
+    with open(os.path.join(folder, "index.html"), "w") as f:
+        f.write(text.replace("<title>Orvanel", "<title>Orvanel, rebuilt", 1))
+    subprocess.run([sys.executable, FINISH_SITE, folder], check=True)
+    second = worker(folder)[0]
+    check(second != first, "a changed page left the cache's name %s" % first)
+    b.open(site.url)
+    check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+          "the next visit after a rebuild did not get the new page")
+    wait_cache(b, second, files)
+    print("cache orvanel-%s replaced by orvanel-%s" % (first, second))
+
+
+def offline(b, site, engine, work):
+    """With the server closed, a reload shows the rebuilt site's fountain from the cache."""
+    if engine == "chromium":
+        b.send("Network.enable")
+        b.send("Network.emulateNetworkConditions", offline=True, latency=0,
+               downloadThroughput=-1, uploadThroughput=-1)
+    b.open(site.url)
+    b.wait_frames(1, "a frame from the cached site", seconds=60)
+    page = Page(b, work, engine)
+    page.type("s")  # at once: the camera drifts past the fountain in 5 s
+    check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+          "offline, the cache served the old build's page")
+    picture = pictures.settled(page, "offline")
+    page.page_shot("offline")
+    print("offline: %s" % picture)
+
+
+# --- where it cannot run ----------------------------------------------------------------------
+
+def message(b):
+    """The page's message, once it shows."""
+    text = b.wait_for("window.orvanel && window.orvanel.message", "the page's message")
+    shown = b.evaluate("(m => getComputedStyle(m).display != 'none' && m.offsetWidth > 0"
+                       " && m.innerText.length > 0)(document.getElementById('message'))")
+    check(shown, "the message is not visible")
+    print("message: %s" % text)
+    return text
+
+
+def test_without_webgl(engine, server):
+    """With WebGL turned off the page says so in words, and no frame runs."""
+    with browser.start(engine, webgl=False) as b:
+        b.open(server.url)
+        text = message(b)
+        check("WebGL2" in text, "the message does not name WebGL2: %s" % text)
+        check(b.frames() == 0, "frames ran without WebGL")
+        no_complaints(b, server)
+
+
+def test_lost_context(engine, server):
+    """A lost context stops the frames and the page says so."""
+    with browser.start(engine) as b:
+        b.open(server.url)
+        b.wait_frames(3, "the first frames", seconds=60)
+        b.evaluate("document.getElementById('canvas').getContext('webgl2')"
+                   ".getExtension('WEBGL_lose_context').loseContext()")
+        text = message(b)
+        check("WebGL" in text, "the message does not say what was lost: %s" % text)
+        frames = b.frames()
+        b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
+                   "() => r(true))))", "two animation frames")
+        check(b.frames() == frames, "frames ran on after the context was lost")
+
+
+def test_from_a_file(engine, site_dir):
+    """Opened from a file: where the browser will not load the program so, the page says
+    how to serve the folder; where it will, the fountain runs."""
+    with browser.start(engine) as b:
+        b.open("file://" + os.path.abspath(os.path.join(site_dir, "index.html")))
+        text = b.wait_for("window.orvanel && (window.orvanel.message || "
+                          "window.orvanel.frames >= 3)", "a message or frames", 60)
+        if text is True:
+            print("%s runs the page from a file" % engine)
+            return
         print("message: %s" % text)
-        return text
+        check("http.server" in text, "the message does not say how to serve the folder: %s"
+              % text)
 
-    def test_without_webgl(self):
-        """With WebGL turned off the page says so in words, and no frame runs."""
-        with browser.start(engine, webgl=False) as b:
-            b.open(server.url)
-            text = self.message(b)
-            check("WebGL2" in text, "the message does not name WebGL2: %s" % text)
-            check(b.frames() == 0, "frames ran without WebGL")
-            no_complaints(b)
 
-    def test_lost_context(self):
-        """A lost context stops the frames and the page says so."""
-        with browser.start(engine) as b:
-            b.open(server.url)
-            b.wait_frames(3, "the first frames", seconds=60)
-            b.evaluate("document.getElementById('canvas').getContext('webgl2')"
-                       ".getExtension('WEBGL_lose_context').loseContext()")
-            text = self.message(b)
-            check("WebGL" in text, "the message does not say what was lost: %s" % text)
-            frames = b.frames()
-            b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
-                       "() => r(true))))", "two animation frames")
-            check(b.frames() == frames, "frames ran on after the context was lost")
+def test_without_javascript(engine, server, work):
+    """With JavaScript off the page says so in words: a few lines of bright text across the
+    middle of the black page. Nothing in the page runs to say when it has been drawn (and a
+    browser may hand over a picture before it has painted the page), so pictures are taken
+    until one shows that, or the deadline passes."""
+    with browser.start(engine, javascript=False) as b:
+        b.viewport(800, 630)
+        b.open(server.url)
+        path = os.path.join(work, "%s-no-javascript.png" % engine)
+        deadline = time.monotonic() + 30
+        while True:
+            b.screenshot(path)
+            grey(path)
+            text = screenshot.Measurement.of_file(path[:-4] + ".pgm")
+            if (500 < text.count < 0.05 * text.width * text.height and
+                    text.right - text.left > 300 and text.bottom - text.top < 150 and
+                    text.top < text.height / 2 < text.bottom):
+                break
+            check(time.monotonic() < deadline, "no lines of text in the middle of the page "
+                  "without JavaScript within 30 s: %s" % text)
+            time.sleep(0.2)
+        print("without JavaScript: %s" % text)
 
-    def test_from_a_file(self):
-        """Opened from a file: where the browser will not load the program so, the page says
-        how to serve the folder; where it will, the fountain runs."""
-        with browser.start(engine) as b:
-            b.open("file://" + os.path.abspath(os.path.join(site_dir, "index.html")))
-            text = b.wait_for("window.orvanel && (window.orvanel.message || "
-                              "window.orvanel.frames >= 3)", "a message or frames", 60)
-            if text is True:
-                print("%s runs the page from a file" % engine)
-                return
-            print("message: %s" % text)
-            check("http.server" in text, "the message does not say how to serve the folder: %s"
-                  % text)
 
-    def test_site_in_part(self):
-        """A site that arrived only in part (a half-finished upload, a blocked file): without
-        orvanel.js, with it cut short (also where one of its statements ends, which runs without
-        an error), without orvanel.wasm, with it cut short, the page names the file in words
-        within seconds, and no frame runs."""
-        cases = (("orvanel.js", "missing"), ("orvanel.js", "cut short"),
+def cut_point(path, fault):
+    """Where a file is cut short: at its middle, or just after its first statement (emscripten's
+    loader opens with one, `var Module=...;`), where what is left still runs."""
+    if fault == "cut short":
+        return os.path.getsize(path) // 2
+    with open(path, "rb") as f:
+        end = f.read(4096).find(b";")
+    check(end > 0, "%s has no statement in its first 4096 bytes" % path)
+    return end + 1
+
+
+@pytest.fixture(scope="module")
+def one_browser(engine):
+    """One browser for a table of cases that each open a page of their own."""
+    with browser.start(engine) as b:
+        yield b
+
+
+# A site that arrived only in part (a half-finished upload, a blocked file): the file, and what
+# is wrong with it. Cut where one of its statements ends, orvanel.js runs without an error.
+PARTS_MISSING = (("orvanel.js", "missing"), ("orvanel.js", "cut short"),
                  ("orvanel.js", "cut at a statement's end"),
                  ("orvanel.wasm", "missing"), ("orvanel.wasm", "cut short"))
-        with browser.start(engine) as b:
-            for name, fault in cases:
-                with self.subTest("%s %s" % (name, fault)):
-                    folder = os.path.join(WORK, "part-%s-%s" % (
-                        name, re.sub(r"\W+", "-", fault)))
-                    shutil.copytree(site_dir, folder)
-                    path = os.path.join(folder, name)
-                    if fault == "missing":
-                        os.remove(path)
-                    else:
-                        os.truncate(path, cut_point(path, fault))
-                    part = browser.Server(folder, record=True)
-                    try:
-                        b.open(part.url)
-                        began = time.monotonic()
-                        text = self.message(b)
-                        print("%s %s: message after %.1f s" % (name, fault,
-                                                              time.monotonic() - began))
-                        # Two animation frames: the message has been painted.
-                        b.evaluate("new Promise(r => requestAnimationFrame(() => "
-                                   "requestAnimationFrame(() => r(true))))")
-                        b.screenshot(folder + ".png")
-                    finally:
-                        part.close()
-                    check(name in text, "the message does not name %s: %s" % (name, text))
-                    check(b.frames() == 0, "frames ran without all of the program")
-
-    def test_without_javascript(self):
-        """With JavaScript off the page says so in words: a few lines of bright text across the
-        middle of the black page. Nothing in the page runs to say when it has been drawn (and a
-        browser may hand over a picture before it has painted the page), so pictures are taken
-        until one shows that, or the deadline passes."""
-        with browser.start(engine, javascript=False) as b:
-            b.viewport(800, 630)
-            b.open(server.url)
-            path = os.path.join(WORK, "%s-no-javascript.png" % engine)
-            deadline = time.monotonic() + 30
-            while True:
-                b.screenshot(path)
-                subprocess.run(["convert", path, "-colorspace", "Gray", "-depth", "8",
-                                path[:-4] + ".pgm"], check=True)
-                text = screenshot.Measurement.of_file(path[:-4] + ".pgm")
-                if (500 < text.count < 0.05 * text.width * text.height and
-                        text.right - text.left > 300 and text.bottom - text.top < 150 and
-                        text.top < text.height / 2 < text.bottom):
-                    break
-                check(time.monotonic() < deadline, "no lines of text in the middle of the page "
-                      "without JavaScript within 30 s: %s" % text)
-                time.sleep(0.2)
-            print("without JavaScript: %s" % text)
 
 
-def main():
-    global engine, site_dir
-    if len(sys.argv) < 3 or sys.argv[1] not in browser.ENGINES:
-        sys.exit("usage: site_test.py %s SITE_DIR [unittest's options and test names]"
-                 % "|".join(browser.ENGINES))
-    engine, site_dir = sys.argv[1], sys.argv[2]
-    run = unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:], exit=False)
-    ok = run.result.wasSuccessful()
-    if not ok or os.environ.get("ORVANEL_WEB_KEEP"):
-        print("site_test: screenshots kept in %s" % WORK)
+@pytest.mark.parametrize("name, fault", PARTS_MISSING,
+                         ids=["%s %s" % case for case in PARTS_MISSING])
+def test_site_in_part(one_browser, site_dir, work, name, fault):
+    """Without the file or with it cut short, the page names the file in words within seconds,
+    and no frame runs."""
+    b = one_browser
+    folder = os.path.join(work, "part-%s-%s" % (name, re.sub(r"\W+", "-", fault)))
+    shutil.copytree(site_dir, folder)
+    path = os.path.join(folder, name)
+    if fault == "missing":
+        os.remove(path)
     else:
-        shutil.rmtree(WORK, ignore_errors=True)
-    sys.exit(0 if ok else 1)
-
-
-if __name__ == "__main__":
-    main()
+        os.truncate(path, cut_point(path, fault))
+    part = browser.Server(folder, record=True)
+    try:
+        b.open(part.url)
+        began = time.monotonic()
+        text = message(b)
+        print("%s %s: message after %.1f s" % (name, fault, time.monotonic() - began))
+        # Two animation frames: the message has been painted.
+        b.evaluate("new Promise(r => requestAnimationFrame(() => "
+                   "requestAnimationFrame(() => r(true))))")
+        b.screenshot(folder + ".png")
+    finally:
+        part.close()
+    check(name in text, "the message does not name %s: %s" % (name, text))
+    check(b.frames() == 0, "frames ran without all of the program")

@@ -10,7 +10,7 @@ from backends import xserver, xwindow
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 
 
-class X11(xwindow.XWindow, xserver.XServer, contract.Backend):
+class X11(xwindow.XWindow, xserver.XSession, contract.Backend):
     NAME = "x11"
     SCREEN = (1920, 1080)
 
@@ -18,19 +18,6 @@ class X11(xwindow.XWindow, xserver.XServer, contract.Backend):
         self.x_need_tools()
         if not os.access(self.target, os.X_OK):
             harness.fail("%s is not an executable" % self.target)
-
-    def start(self):
-        self.start_display()
-        self.start_wm()
-
-    def stop(self):
-        self.stop_x()
-
-    def kill(self):
-        self.kill_display()
-
-    def lost_display_ending(self):
-        self.x_lost_display_ending()
 
     def program_start(self, env=None):
         self.program.start([self.target], harness.environment(env or {}))

@@ -1,6 +1,7 @@
-# A private X server for the backends whose windows are X11 windows (x11, wine, root) and for
-# those that need one of their own (kwin's output, sway's XWayland-like DISPLAY): Xvfb at
-# 1920x1080 with openbox, and how a program must end when the server goes away.
+# A private X server for the backends whose windows are X11 windows (x11, wine, root: XSession,
+# the whole session) and for those that need one of their own (kwin's output, sway's
+# XWayland-like DISPLAY): Xvfb at 1920x1080 with openbox, and how a program must end when the
+# server goes away.
 import os
 import re
 import select
@@ -101,10 +102,31 @@ class XServer:
             harness.fail("the line on stderr does not name the display %s" % self.display)
 
 
+class XSession(XServer):
+    """A whole X11 desktop session: the server, openbox on it, and how a program ends when the
+    server goes. The backends whose program shows an X11 window (x11, root, wine) are built on
+    it."""
+
+    def start(self):
+        self.start_display()
+        self.start_wm()
+
+    def stop(self):
+        self.stop_x()
+
+    def kill(self):
+        self.kill_display()
+
+    def lost_display_ending(self):
+        self.x_lost_display_ending()
+
+
 def desktop_entry_of(wm_class, folder):
     """The desktop entry in `folder` whose StartupWMClass is `wm_class`, as a desktop matches
-    them; None for none."""
+    them; None for none (also for a window without a class)."""
     found = None
+    if wm_class is None:
+        return None
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".desktop"):
             continue

@@ -1,4 +1,4 @@
-# A private X server for the backends (sourced by backends/x11.sh, wine.sh and root.sh, whose
+# A private X server for the backends (sourced by backends/x11.sh, whose
 # windows are X11 windows, and by kwin.sh and sway.sh for a server of their own): Xvfb at
 # 1920x1080 with openbox, and how a program must end when the server goes away.
 # shellcheck shell=bash

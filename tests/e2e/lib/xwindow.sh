@@ -1,5 +1,5 @@
 # The window half of the contract (see harness.sh) for the backends whose program shows an X11
-# window (sourced by backends/x11.sh, wine.sh and root.sh after lib/xserver.sh): the window is
+# window (sourced by backends/x11.sh after lib/xserver.sh): the window is
 # found, typed into, shot, resized and closed through xdotool, xprop, xev, wmctrl and
 # ImageMagick's import. Each backend adds the session, the program and the window's identity.
 # shellcheck shell=bash
