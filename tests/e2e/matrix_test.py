@@ -18,7 +18,7 @@ import matrix  # noqa: E402
 
 # The backends and scenarios still being written: each is skipped, saying so, while its module
 # is missing. Once all are in this is empty, and a backend or scenario without its module fails.
-PENDING = {"sway", "mutter", "kwin", "weston", "wine", "root", "windows_failure_box"}
+PENDING = {"sway", "mutter", "kwin", "weston"}
 
 DRIVERS = os.path.join(HERE, "..", "drivers")
 SCENARIO_DIR = os.path.join(HERE, "scenarios")
