@@ -13,15 +13,22 @@
 # Caches in $ORVANEL_ROOT_CACHE (default /var/cache/orvanel/roots): the minimal roots (made by
 # scripts/debian-root.sh), a build root per foreign release, and the downloaded .deb files.
 set -euo pipefail
+# A failure inside $(...) ends the script too.
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 src=$PWD
 [ "$(id -u)" -eq 0 ] || { echo "package-test: run as root (chroot and mounts need it)" >&2; exit 1; }
 bash scripts/setup.sh
 bash scripts/setup.sh --package
-E2E_NAME=package-test
-# shellcheck source=../tests/e2e/harness.sh
-source tests/e2e/harness.sh  # failing, noting and cleanup as in the end-to-end tests
-harness_begin
+
+# One line a step, and the first failure ends the run.
+note() {
+    echo "package-test: $*"
+}
+fail() {
+    echo "package-test: FAIL: $*" >&2
+    exit 1
+}
 
 cache=${ORVANEL_ROOT_CACHE:-/var/cache/orvanel/roots}
 work=$src/build-package-test
@@ -103,11 +110,12 @@ check_libraries() {
 }
 
 # orvanel from PATH inside the root, driven by the end-to-end start-and-close scenario on the
-# root backend: its window, desktop entry and icon as installed, the fountain, and a close
-# request ending it with status 0 and nothing on stderr.
+# root backend (the matrix row package_start_and_close, run out here under pytest): its window,
+# desktop entry and icon as installed, the fountain, and a close request ending it with status 0
+# and nothing on stderr. A run that says it cannot take place here (77) proves nothing: it fails.
 run_program() {
-    E2E_NAME="package-test: $release" bash tests/e2e/run.sh root "$root" start_close ||
-        fail "$release: the installed orvanel failed its start and close"
+    E2E_NAME="package-test: $release" /usr/bin/python3 tests/e2e/run.py package_start_and_close \
+        "$root" || fail "$release: the installed orvanel failed its start and close"
 }
 
 # The validators come only now, after the program has run with the package's dependencies alone.

@@ -94,8 +94,9 @@ test_packages=(
     $(npm_packages_installed || command -v npm >/dev/null || echo npm)
     # the same sources are built several times a run: compile each only once
     ccache
-    # driving the real window as a person would: window manager, keys, screenshots
-    openbox xdotool wmctrl imagemagick python3
+    # driving the real window as a person would: window manager, keys, screenshots; the
+    # end-to-end runs go under pytest (tests/e2e/run.py)
+    openbox xdotool wmctrl imagemagick python3 python3-pytest
     # the Windows build checked with the cross compiler, its resources and the release zip run
     # under wine; wrestool reads the icon and version out of the executable
     "${windows_packages[@]}" wine wine64 icoutils

@@ -1,7 +1,8 @@
 # The drivers people have, each a profile of its own (NAME.env beside this file: the NAME=VALUE
 # lines that make Mesa under Xvfb behave like that driver), and the stand-in vendor libraries of
-# the ES-only stack. Included by tests/CMakeLists.txt before any test is registered; the matrix of
-# what runs under each profile is matrix.cmake, included after every group.
+# the ES-only stack. Included by tests/CMakeLists.txt before any test is registered; what runs
+# under each profile is the one table's, tests/e2e/matrix.py (GL_PROFILES and the rows'
+# profiles), registered by tests/e2e/matrix.cmake.
 set(DRIVERS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The ES-only stack's vendor libraries, named as the system's GL dispatcher looks them up:

@@ -1,7 +1,7 @@
-# The real executable driven as a person would use it: the scenarios (scenarios/) on the X11
-# backend and without a display, including the runs that must fail cleanly; and the checks of
-# the Python modules every end-to-end group shares. Included by tests/CMakeLists.txt; the Wayland
-# and Windows groups register their backends' runs with the same function.
+# The real executable driven as a person would use it: the program built with broken resources
+# for the runs that must fail cleanly, and the pure checks of the Python modules every
+# end-to-end group shares. Included by tests/CMakeLists.txt; the runs themselves are registered
+# from the one table, matrix.py, by matrix.cmake.
 
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_RESOURCES ${E2E_DIR}/resources)
@@ -39,48 +39,12 @@ orvanel_variant(orvanel_textsprite ${SHIPPED}/particle.vert ${SHIPPED}/particle.
 orvanel_variant(orvanel_badicon ${SHIPPED}/particle.vert ${SHIPPED}/particle.frag
                 ${SHIPPED}/sprite.png ${E2E_RESOURCES}/truncated.png)
 
-# orvanel_scenario(NAME TIMEOUT BACKEND TARGET SCENARIO [ARG...] [+ SCENARIO ...]): the test
-# NAME runs the scenarios on one session backend (run.sh). Each run starts its own session, so
-# the tests share no server; they do share two cores, and the ones that read the picture are
-# timed by what llvmpipe draws, so they run one at a time. Their limits are for a machine under
-# load (scripts/stress-e2e.sh), several times an idle run. A scenario the backend cannot run here
-# says why and ends with 77, which ctest reports as skipped.
-function(orvanel_scenario name timeout backend target)
-    add_test(NAME ${name} COMMAND bash ${E2E_DIR}/run.sh ${backend} ${target} ${ARGN})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e
-                         SKIP_RETURN_CODE 77 ENVIRONMENT E2E_NAME=${name})
-endfunction()
-
-set(orvanel $<TARGET_FILE:orvanel>)
-orvanel_scenario(e2e_start_and_close 120 x11 ${orvanel} start_close)
-orvanel_scenario(e2e_fullscreen_and_resize 240 x11 ${orvanel} fullscreen)
-orvanel_scenario(e2e_camera_keys_and_mouse 360 x11 ${orvanel} keys)
-orvanel_scenario(e2e_lost_display 120 x11 ${orvanel} lost_display)
-
-# Below OpenGL 4.0 the program falls back to OpenGL ES 3.0: the same scenarios on llvmpipe limited
-# like a Raspberry Pi 4's driver (GL 3.1, ES 3.1) and like an older PC's (GL 3.3, ES 3.0), both
-# without what 4.0 brings (tests/drivers/). Wayland's run goes through EGL (wayland.cmake).
-orvanel_scenario(e2e_es_fallback_pi_like 480 x11 ${orvanel} start_close + keys + fullscreen)
-orvanel_scenario(e2e_es_fallback_older_pc 480 x11 ${orvanel} start_close + keys + fullscreen)
-set_property(TEST e2e_es_fallback_pi_like APPEND PROPERTY ENVIRONMENT ${ORVANEL_PI_LIKE_DRIVER})
-set_property(TEST e2e_es_fallback_older_pc APPEND PROPERTY ENVIRONMENT ${ORVANEL_OLDER_PC_DRIVER})
-
-# Starts that must end at once with status 1 and one line (scenarios/failure.sh has the cases).
-orvanel_scenario(e2e_fails_without_display 60 none ${orvanel} failure no_display)
-orvanel_scenario(e2e_fails_without_opengl_es_3 90 x11 ${orvanel} failure no_opengl_es_3)
-orvanel_scenario(e2e_fails_on_link_error 90 x11 $<TARGET_FILE:orvanel_badlink> failure link_error)
-orvanel_scenario(e2e_fails_on_compile_error 90 x11 $<TARGET_FILE:orvanel_badcompile>
-                 failure compile_error)
-orvanel_scenario(e2e_fails_on_truncated_sprite 90 x11 $<TARGET_FILE:orvanel_badsprite>
-                 failure truncated_sprite)
-orvanel_scenario(e2e_fails_on_text_sprite 90 x11 $<TARGET_FILE:orvanel_textsprite>
-                 failure text_sprite)
-orvanel_scenario(e2e_fails_on_truncated_icon 90 x11 $<TARGET_FILE:orvanel_badicon>
-                 failure truncated_icon)
-
 # The screenshots' reader, measurement and settle rule (screenshot.py), on small hand-made
 # pictures and shots: a pure test, no display.
 add_test(NAME PictureModelTest COMMAND ${ORVANEL_PYTHON} -m unittest -v screenshot_test
+         WORKING_DIRECTORY ${E2E_DIR})
+# The one matrix table (matrix.py) against the backends and scenarios it names: pure, no display.
+add_test(NAME MatrixTest COMMAND ${ORVANEL_PYTHON} -m unittest -v matrix_test
          WORKING_DIRECTORY ${E2E_DIR})
 # The one key table of the Python drivers (keyboard.py): pure, no display.
 add_test(NAME KeyTableTest COMMAND ${ORVANEL_PYTHON} -m unittest -v keyboard_test

@@ -15,6 +15,8 @@
 # applicable (77). The libraries are kept between runs in $ORVANEL_WINDOWS_CACHE (default
 # /var/cache/orvanel/windows): the first run builds them for several minutes.
 set -euo pipefail
+# A failure inside $(...) ends the script too.
+shopt -s inherit_errexit
 
 if [ $# -ne 2 ]; then
     echo "usage: release.sh SOURCE_DIR WORK_DIR" >&2
@@ -27,10 +29,24 @@ fi
 src=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
-E2E_NAME=WindowsReleaseZip
-# shellcheck source=../e2e/harness.sh
-source "$src/tests/e2e/harness.sh"  # failing, noting and cleanup as in the end-to-end tests
-harness_begin
+name=WindowsReleaseZip
+
+# One line a step, prefixed with the test's name; the first failure ends the run.
+note() {
+    echo "$name: $*"
+}
+fail() {
+    echo "$name: FAIL: $*" >&2
+    exit 1
+}
+
+# A scratch folder under /tmp for the second build's libraries, removed on every way out.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/orvanel-release.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 130' INT TERM HUP
+# Debian's own interpreter when there is one: a version manager's shim can take seconds.
+PYTHON=$(command -v /usr/bin/python3 || command -v python3) ||
+    fail "python3 is not installed (scripts/setup.sh installs it)"
 
 command -v wrestool >/dev/null || fail "wrestool is not installed (scripts/setup.sh installs it)"
 
@@ -49,10 +65,12 @@ build_twice() {
     [ -f "$zip" ] || fail "package-windows.sh printed no zip ($zip)"
     # The second libraries under /tmp, the first (by default) under /var: ld orders the import
     # table by library path, and these two sort on either side of the toolchain's /usr.
-    local again libraries=$E2E_WORK/libraries-again found
+    local again libraries=$scratch/libraries-again found
     note "building it again in another folder under umask 0002, fr_FR.UTF-8 and Pacific/Auckland," \
         "the libraries too"
-    rm -rf "$libraries"
+    # Its build folder from nothing as well: one kept from an earlier run holds that run's
+    # toolchain file, in a scratch folder since removed, and CMake keeps a folder's toolchain.
+    rm -rf "$libraries" "$work/build-again"
     again=$( (umask 0002 && package build-again env ORVANEL_WINDOWS_CACHE="$libraries" \
         LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 TZ=Pacific/Auckland) )
     found=$("$PYTHON" "$src/tests/release/differ.py" "$zip" "$again") ||
@@ -118,7 +136,7 @@ check_explorer_view() {
     local found
     found=$("$PYTHON" "$src/tests/windows/explorer.py" "$work/orvanel.exe" "$work/desktop-icon" \
         "$version") || fail "orvanel.exe does not carry what Explorer shows"
-    sed "s/^/$E2E_NAME: /" <<<"$found"
+    sed "s/^/$name: /" <<<"$found"
 }
 
 rm -f "$work"/build/dist/*.zip "$work"/build-again/dist/*.zip  # no zip of an earlier run counts

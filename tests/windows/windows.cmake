@@ -1,10 +1,10 @@
 # The Windows build, checked on Linux: the program's sources compiled with mingw-w64 against the
 # four libraries' headers (compile.sh), the resource path cross-compiled and run under wine
 # (check.sh), the release zip built and checked (release.sh), and run under wine as a Windows
-# user runs it (the end-to-end scenarios on the wine backend). Included by tests/CMakeLists.txt
-# after e2e/e2e.cmake. A missing cross compiler or wine fails the tests: the test command
-# installs them. The release tests say why and end as skipped (77) where CI leaves them out
-# (ORVANEL_SKIP_WINDOWS_RELEASE).
+# user runs it (the end-to-end scenarios on the wine backend, rows of tests/e2e/matrix.py that
+# tests/e2e/matrix.cmake registers). Included by tests/CMakeLists.txt after e2e/e2e.cmake. A
+# missing cross compiler or wine fails the tests: the test command installs them. The release
+# tests say why and end as skipped (77) where CI leaves them out (ORVANEL_SKIP_WINDOWS_RELEASE).
 if(NOT CMAKE_HOST_WIN32)  # all four drive a Linux cross toolchain
     add_test(NAME WindowsCompileCheck
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/compile.sh
@@ -13,20 +13,14 @@ if(NOT CMAKE_HOST_WIN32)  # all four drive a Linux cross toolchain
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check.sh
                      ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/windows)
     # The release zip (its first run builds the libraries from Debian's sources for several
-    # minutes), then the program from it under wine. The run reads pictures timed by llvmpipe, so
-    # it takes the end-to-end tests' lock.
-    set(release_work ${CMAKE_CURRENT_BINARY_DIR}/windows-release)
+    # minutes) in its work folder, where the table's wine rows run the program from it: the
+    # fixture windows_release_zip they require.
+    set(ORVANEL_WINDOWS_RELEASE_WORK ${CMAKE_CURRENT_BINARY_DIR}/windows-release)
     add_test(NAME WindowsReleaseZip
-             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/release.sh ${PROJECT_SOURCE_DIR} ${release_work})
-    # The release under wine: the end-to-end scenarios on the wine backend, as on Linux, and the
-    # start-up failure a Windows user sees in a message box.
-    orvanel_scenario(WindowsReleaseUnderWine 900 wine ${release_work}
-                     start_close + keys + fullscreen)
-    orvanel_scenario(WindowsStartFailureUnderWine 300 wine ${release_work} windows_failure_box)
+             COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/release.sh ${PROJECT_SOURCE_DIR}
+                     ${ORVANEL_WINDOWS_RELEASE_WORK})
     set_tests_properties(WindowsCompileCheck PROPERTIES TIMEOUT 300)
     set_tests_properties(WindowsResourceCheck PROPERTIES TIMEOUT 300)
     set_tests_properties(WindowsReleaseZip PROPERTIES TIMEOUT 1500 SKIP_RETURN_CODE 77
                          FIXTURES_SETUP windows_release_zip)
-    set_tests_properties(WindowsReleaseUnderWine WindowsStartFailureUnderWine PROPERTIES
-                         FIXTURES_REQUIRED windows_release_zip)
 endif()

@@ -1,0 +1,105 @@
+# Registers the end-to-end runs and the GL tests under each driver profile from the one table,
+# matrix.py, read when CMake configures (and again whenever the table changes). Included by
+# tests/CMakeLists.txt after every group, so the targets the rows name exist.
+set(E2E_MATRIX ${CMAKE_CURRENT_LIST_DIR}/matrix.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${E2E_MATRIX})
+
+# orvanel_matrix_tests(): a test for each line of `matrix.py cmake` this platform runs. The
+# package rows are scripts/package-test.sh's; the Windows rows drive a Linux cross toolchain and
+# wine; the driver profiles are Linux's.
+function(orvanel_matrix_tests)
+    execute_process(COMMAND ${ORVANEL_PYTHON} ${E2E_MATRIX} cmake
+                    OUTPUT_VARIABLE output RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${E2E_MATRIX} cmake ended with ${status}")
+    endif()
+    string(REPLACE "\n" ";" lines "${output}")
+    set(gl_profiles)
+    foreach(line IN LISTS lines)
+        string(REPLACE "|" ";" fields "${line}")
+        list(GET fields 0 group)
+        if((group STREQUAL package) OR (group STREQUAL windows AND CMAKE_HOST_WIN32)
+           OR (NOT group MATCHES "^(e2e|wayland|windows)$" AND WIN32))
+            continue()
+        elseif(group STREQUAL gl)
+            list(APPEND gl_profiles "${line}")  # registered once the tests' list is read
+        elseif(group STREQUAL gltests)
+            list(GET fields 1 gl_tests)
+            string(REPLACE "," ";" gl_tests "${gl_tests}")
+        elseif(group MATCHES "^(e2e|wayland|windows|drivers)$")
+            _orvanel_matrix_row(${fields})
+        endif()  # any other line is for another reader of the table
+    endforeach()
+    foreach(line IN LISTS gl_profiles)
+        string(REPLACE "|" ";" fields "${line}")
+        _orvanel_matrix_gl_profile("${gl_tests}" ${fields})
+    endforeach()
+endfunction()
+
+# _orvanel_matrix_row(GROUP NAME TIMEOUT BACKEND TARGET PROFILE FIXTURE FILES): the test NAME runs
+# its row with run.py on TARGET's file (the Windows release: its work folder), each of FILES
+# passed as --file TARGET=PATH, or TARGET=none where this build has no such target (the
+# compositor killer needs GLFW's Wayland; the scenario then says why it cannot run). Each run
+# starts its own session, but the runs share the cores and the pictures are timed by what
+# llvmpipe draws, so they take one lock. A run that cannot take place here ends with 77, which
+# ctest reports as skipped.
+function(_orvanel_matrix_row group name timeout backend target profile fixture files)
+    if(target STREQUAL windows_release)
+        set(target_path ${ORVANEL_WINDOWS_RELEASE_WORK})
+    else()
+        set(target_path $<TARGET_FILE:${target}>)
+    endif()
+    set(file_options)
+    string(REPLACE "," ";" files "${files}")
+    list(REMOVE_ITEM files "-")
+    foreach(file IN LISTS files)
+        if(TARGET ${file})
+            list(APPEND file_options --file ${file}=$<TARGET_FILE:${file}>)
+        else()
+            list(APPEND file_options --file ${file}=none)
+        endif()
+    endforeach()
+    _orvanel_matrix_profile(driver ${profile})
+    set(environment E2E_NAME=${name} ${driver})
+    add_test(NAME ${name} COMMAND ${ORVANEL_PYTHON} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run.py
+             ${name} ${target_path} ${file_options})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e
+                         SKIP_RETURN_CODE 77 ENVIRONMENT "${environment}")
+    if(NOT fixture STREQUAL "-")
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture})
+    endif()
+endfunction()
+
+# _orvanel_matrix_gl_profile(TESTS gl SUFFIX PATH PROFILE TIMEOUT): each GL test of TESTS once
+# more as NAMEOnSUFFIX under the profile, where the program must choose PATH (desktop or es): the
+# tests' window stops at once when it chose the other.
+function(_orvanel_matrix_gl_profile tests kind suffix path profile timeout)
+    _orvanel_matrix_profile(environment ${profile})
+    if(path STREQUAL es)
+        list(APPEND environment ORVANEL_TEST_ON_ES=1)
+    endif()
+    foreach(test IN LISTS tests)
+        add_test(NAME ${test}On${suffix} COMMAND ${test})
+        set_tests_properties(${test}On${suffix} PROPERTIES ENVIRONMENT "${environment}")
+        if(NOT timeout STREQUAL "-")
+            set_tests_properties(${test}On${suffix} PROPERTIES TIMEOUT ${timeout})
+        endif()
+    endforeach()
+endfunction()
+
+# _orvanel_matrix_profile(VAR PROFILE): the driver profile's environment as drivers.cmake read
+# it from PROFILE.env (ORVANEL_<PROFILE>_DRIVER), empty for "-", llvmpipe as it is.
+function(_orvanel_matrix_profile var profile)
+    set(${var} "" PARENT_SCOPE)
+    if(NOT profile STREQUAL "-")
+        string(TOUPPER "ORVANEL_${profile}_DRIVER" profile_variable)
+        string(REPLACE "-" "_" profile_variable "${profile_variable}")
+        if(NOT DEFINED ${profile_variable})
+            message(FATAL_ERROR "matrix.py names the driver profile ${profile}, which "
+                                "drivers.cmake does not read")
+        endif()
+        set(${var} "${${profile_variable}}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+orvanel_matrix_tests()

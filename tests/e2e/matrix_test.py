@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+# Checks the one table of the end-to-end tests (matrix.py) against what it names: the backends,
+# scenarios, driver profiles and files of its rows, and every backend module against the contract
+# steps of the scenarios the table says it supports. Registered in ctest as MatrixTest; pure, no
+# display: the backend modules are imported, never started.
+import ast
+import importlib.util
+import os
+import string
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import backends  # noqa: E402
+import contract  # noqa: E402
+import matrix  # noqa: E402
+
+# The backends and scenarios still being written: each is skipped, saying so, while its module
+# is missing. Once all are in this is empty, and a backend or scenario without its module fails.
+PENDING = {"sway", "mutter", "kwin", "weston"}
+
+DRIVERS = os.path.join(HERE, "..", "drivers")
+SCENARIO_DIR = os.path.join(HERE, "scenarios")
+BACKEND_DIR = os.path.join(HERE, "backends")
+# The groups of rows: the CMake files' (tests/e2e/matrix.cmake) and the package test's.
+GROUPS = {"e2e", "wayland", "windows", "drivers", "package"}
+
+
+def scenario_source(name):
+    with open(os.path.join(SCENARIO_DIR, "test_%s.py" % name)) as f:
+        return f.read()
+
+
+def asked_parts():
+    """The names the scenarios ask supports() about, besides their own names."""
+    asked = set()
+    for file in sorted(os.listdir(SCENARIO_DIR)):
+        if file.startswith("test_") and file.endswith(".py"):
+            tree = ast.parse(scenario_source(file[len("test_"):-len(".py")]))
+            for node in ast.walk(tree):
+                if (isinstance(node, ast.Call) and isinstance(node.func, ast.Name)
+                        and node.func.id == "supports" and node.args
+                        and isinstance(node.args[0], ast.Constant)):
+                    asked.add(node.args[0].value)
+    return asked
+
+
+def missing_steps(backend_name, backend_class):
+    """The contract steps that backend_class leaves undefined though a scenario or part the
+    table says backend_name supports calls them: (scenario or part, step) pairs."""
+    needed = [(s, step) for s, steps in matrix.SCENARIOS.items() for step in steps
+              if matrix.supports(backend_name, s) is None]
+    needed += [(p, step) for p, steps in matrix.PART_STEPS.items() for step in steps
+               if matrix.supports(backend_name, p) is None]
+    return [(what, step) for what, step in needed if not contract.defines(backend_class, step)]
+
+
+def module_exists(name):
+    return importlib.util.find_spec("backends." + name) is not None
+
+
+class RowTest(unittest.TestCase):
+    def test_names_are_unique(self):
+        names = [r.name for r in matrix.ROWS]
+        self.assertEqual(sorted(set(n for n in names if names.count(n) > 1)), [])
+
+    def test_each_row_names_what_exists(self):
+        for r in matrix.ROWS:
+            with self.subTest(row=r.name):
+                self.assertIn(r.group, GROUPS)
+                self.assertIn(r.backend, matrix.BACKENDS)
+                self.assertIsInstance(r.timeout, int)
+                self.assertGreater(r.timeout, 0)
+                self.assertTrue(r.scenarios, "a row without scenarios")
+                for name, *_ in r.scenarios:
+                    self.assertIn(name, matrix.SCENARIOS)
+                if r.profile is not None:
+                    self.assertTrue(os.path.isfile(os.path.join(DRIVERS, r.profile + ".env")),
+                                    "no driver profile %s.env" % r.profile)
+                for pair in r.env:
+                    self.assertRegex(pair, r"^[A-Z_][A-Z0-9_]*=")
+
+    def test_each_rows_scenarios_are_its_backends(self):
+        """A row that cannot hold on any machine says so itself (not_here); any other row runs
+        only what its backend can do, or it would be skipped for ever without saying why."""
+        for r in matrix.ROWS:
+            if r.not_here:
+                continue
+            for name, *_ in r.scenarios:
+                with self.subTest(row=r.name, scenario=name):
+                    self.assertIsNone(matrix.supports(r.backend, name))
+
+    def test_arguments_name_only_the_rows_files(self):
+        """run.py fills {NAME} in the arguments from the row's files; CMake passes those."""
+        for r in matrix.ROWS:
+            for name, *arguments in r.scenarios:
+                for argument in arguments:
+                    fields = [f for _, f, _, _ in string.Formatter().parse(argument) if f]
+                    with self.subTest(row=r.name, argument=argument):
+                        self.assertLessEqual(set(fields), set(r.files))
+
+    def test_cmake_lines_have_their_fields(self):
+        """matrix.cmake splits each line at "|": eight fields a row, five a GL profile."""
+        lines = matrix.cmake_lines()
+        rows = [line.split("|") for line in lines if line.split("|")[0] in GROUPS]
+        self.assertEqual([f[1] for f in rows], [r.name for r in matrix.ROWS])
+        self.assertEqual({len(f) for f in rows}, {8})
+        self.assertTrue(all(f for line in rows for f in line), "an empty field")
+        gl = [line.split("|") for line in lines if line.startswith("gl|")]
+        self.assertEqual([f[1] for f in gl], [p.suffix for p in matrix.GL_PROFILES])
+        self.assertEqual({len(f) for f in gl}, {5})
+        self.assertIn("gltests|" + ",".join(matrix.GL_TESTS), lines)
+
+
+class TableTest(unittest.TestCase):
+    def test_each_scenario_has_its_test_function(self):
+        for name in matrix.SCENARIOS:
+            with self.subTest(scenario=name):
+                if not os.path.isfile(os.path.join(SCENARIO_DIR, "test_%s.py" % name)):
+                    if name in PENDING:
+                        self.skipTest("the scenario %s is not written yet" % name)
+                    self.fail("no scenarios/test_%s.py for the scenario %s" % (name, name))
+                tree = ast.parse(scenario_source(name))
+                functions = [n.name for n in tree.body if isinstance(n, ast.FunctionDef)]
+                self.assertIn("test_" + name, functions)
+
+    def test_each_step_is_a_contract_step(self):
+        for what, steps in list(matrix.SCENARIOS.items()) + list(matrix.PART_STEPS.items()):
+            for step in steps:
+                with self.subTest(what=what, step=step):
+                    self.assertIn(step, contract.STEPS)
+                    self.assertTrue(hasattr(contract.Backend, step))
+
+    def test_each_backends_answers_are_for_names_asked(self):
+        """What a backend cannot or only can do is a scenario or a part a scenario asks about:
+        a misspelt name would leave the part running where it cannot."""
+        known = set(matrix.SCENARIOS) | set(matrix.PART_STEPS) | asked_parts()
+        for name, entry in matrix.BACKENDS.items():
+            with self.subTest(backend=name):
+                self.assertLessEqual(set(entry.cannot) | set(entry.only or ()), known)
+                self.assertTrue(entry.only is None or entry.reason, "only without a reason")
+
+    def test_gl_profiles(self):
+        for p in matrix.GL_PROFILES:
+            with self.subTest(profile=p.suffix):
+                self.assertIn(p.path, ("desktop", "es"))
+                self.assertTrue(os.path.isfile(os.path.join(DRIVERS, p.profile + ".env")))
+                self.assertTrue(p.timeout is None or p.timeout > 0)
+
+
+class BackendTest(unittest.TestCase):
+    def test_each_backend_defines_the_steps_it_is_said_to_support(self):
+        for name in matrix.BACKENDS:
+            with self.subTest(backend=name):
+                if not module_exists(name):
+                    if name in PENDING:
+                        self.skipTest("the %s backend is not written yet" % name)
+                    self.fail("no module backends/%s.py for the backend %s" % (name, name))
+                backend_class = backends.load(name)
+                self.assertTrue(issubclass(backend_class, contract.Backend))
+                self.assertEqual(backend_class.NAME, name)
+                self.assertEqual(missing_steps(name, backend_class), [])
+
+    def test_each_backend_module_is_in_the_table(self):
+        """A module that defines BACKEND is a backend the table must name; the others are parts
+        that backends are built from."""
+        for file in sorted(os.listdir(BACKEND_DIR)):
+            name, extension = os.path.splitext(file)
+            if extension != ".py" or name == "__init__":
+                continue
+            module = importlib.import_module("backends." + name)
+            if hasattr(module, "BACKEND"):
+                with self.subTest(module=file):
+                    self.assertIn(name, matrix.BACKENDS)
+
+    def test_a_missing_step_is_found(self):
+        """The check above, on a backend that closes no window though it supports start_close:
+        one that found nothing missing here would pass any backend."""
+        class Broken(backends.load("x11")):
+            window_close = contract.Backend.window_close
+
+        self.assertIn(("start_close", "window_close"), missing_steps("x11", Broken))
+
+
+if __name__ == "__main__":
+    unittest.main()
