@@ -70,23 +70,13 @@ def pytest_pyfunc_call(pyfuncitem):
         pytest.skip(str(outcome.excinfo[1]))
 
 
-def _runtime(work):
-    """What a desktop session provides and a root shell or CI may not: a private runtime
-    folder. GLFW may try Wayland first, and libwayland writes a line of its own on stderr
-    without one; the scenarios insist on what orvanel alone writes there."""
-    if not os.environ.get("XDG_RUNTIME_DIR"):
-        runtime = os.path.join(work, "runtime")
-        os.mkdir(runtime, 0o700)
-        os.environ["XDG_RUNTIME_DIR"] = runtime
-
-
 @pytest.fixture(scope="session")
 def backend(request):
     """The row's backend with its session started: not applicable where the row or the backend
     cannot run here, or the backend cannot do one of the row's scenarios."""
     run = request.config.orvanel_run
     row = run.row
-    _runtime(run.work)
+    harness.runtime_folder(run.work)
     try:
         if row.not_here:
             harness.not_applicable(row.not_here)

@@ -49,3 +49,7 @@ add_test(NAME MatrixTest COMMAND ${ORVANEL_PYTHON} -m unittest -v matrix_test
 # The one key table of the Python drivers (keyboard.py): pure, no display.
 add_test(NAME KeyTableTest COMMAND ${ORVANEL_PYTHON} -m unittest -v keyboard_test
          WORKING_DIRECTORY ${E2E_DIR})
+# What the Wayland backends read from their compositors (sway's tree, kwin's window line, the
+# content area in a picture, the screen cast's pixels), on made-up answers: pure, no display.
+add_test(NAME WaylandBackendsTest COMMAND ${ORVANEL_PYTHON} -m unittest -v backends.wayland_test
+         WORKING_DIRECTORY ${E2E_DIR})

@@ -173,6 +173,16 @@ class Program:
                 self.popen.wait()
 
 
+def runtime_folder(work):
+    """What a desktop session provides and a root shell or CI may not: a private runtime folder
+    (in `work`) where none is set. GLFW may try Wayland first, and libwayland writes a line of
+    its own on stderr without one; the scenarios insist on what orvanel alone writes there."""
+    if not os.environ.get("XDG_RUNTIME_DIR"):
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        os.environ["XDG_RUNTIME_DIR"] = runtime
+
+
 def environment(changes):
     """This process's environment with `changes` (NAME: VALUE, or NAME: None to remove it)."""
     env = dict(os.environ)

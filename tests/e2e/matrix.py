@@ -133,6 +133,7 @@ def backend(cannot=None, only=None, reason=None):
 _MESSAGE_BOX = "a message box is the Windows program's"
 _NO_SCALE = "Xvfb's screen has no scale of its own"
 _XLIB_ENDS = "Xlib ends the process itself when the server goes, wherever in the frame"
+_START_AND_LOSS = ("start_close", "lost_display", "desktop_entry")
 _SAME_ON_SWAY = ("the keys, full screen and resizing take the same Wayland paths on sway, and a "
                  "minute more here")
 
@@ -150,9 +151,9 @@ BACKENDS = {
         "windows_failure_box": _MESSAGE_BOX,
         "failure": "start-up failures run on X11, without a display and on weston",
     }),
-    "mutter": backend(only=("start_close", "lost_display", "desktop_entry"),
+    "mutter": backend(only=_START_AND_LOSS,
                       reason="mutter runs start and close and the lost compositor; " + _SAME_ON_SWAY),
-    "kwin": backend(only=("start_close", "lost_display", "desktop_entry"),
+    "kwin": backend(only=_START_AND_LOSS,
                     reason="kwin runs start and close and the lost compositor; " + _SAME_ON_SWAY),
     "weston": backend(only=("failure",), reason="without a seat there is no window to drive"),
     "wine": backend({

@@ -16,10 +16,6 @@ import backends  # noqa: E402
 import contract  # noqa: E402
 import matrix  # noqa: E402
 
-# The backends and scenarios still being written: each is skipped, saying so, while its module
-# is missing. Once all are in this is empty, and a backend or scenario without its module fails.
-PENDING = {"sway", "mutter", "kwin", "weston"}
-
 DRIVERS = os.path.join(HERE, "..", "drivers")
 SCENARIO_DIR = os.path.join(HERE, "scenarios")
 BACKEND_DIR = os.path.join(HERE, "backends")
@@ -118,8 +114,6 @@ class TableTest(unittest.TestCase):
         for name in matrix.SCENARIOS:
             with self.subTest(scenario=name):
                 if not os.path.isfile(os.path.join(SCENARIO_DIR, "test_%s.py" % name)):
-                    if name in PENDING:
-                        self.skipTest("the scenario %s is not written yet" % name)
                     self.fail("no scenarios/test_%s.py for the scenario %s" % (name, name))
                 tree = ast.parse(scenario_source(name))
                 functions = [n.name for n in tree.body if isinstance(n, ast.FunctionDef)]
@@ -154,8 +148,6 @@ class BackendTest(unittest.TestCase):
         for name in matrix.BACKENDS:
             with self.subTest(backend=name):
                 if not module_exists(name):
-                    if name in PENDING:
-                        self.skipTest("the %s backend is not written yet" % name)
                     self.fail("no module backends/%s.py for the backend %s" % (name, name))
                 backend_class = backends.load(name)
                 self.assertTrue(issubclass(backend_class, contract.Backend))
@@ -164,13 +156,16 @@ class BackendTest(unittest.TestCase):
 
     def test_each_backend_module_is_in_the_table(self):
         """A module that defines BACKEND is a backend the table must name; the others are parts
-        that backends are built from."""
+        that backends are built from. Read, not imported: a part may need what only its
+        session's machine has (mutter's D-Bus bindings)."""
         for file in sorted(os.listdir(BACKEND_DIR)):
             name, extension = os.path.splitext(file)
             if extension != ".py" or name == "__init__":
                 continue
-            module = importlib.import_module("backends." + name)
-            if hasattr(module, "BACKEND"):
+            with open(os.path.join(BACKEND_DIR, file)) as f:
+                tree = ast.parse(f.read())
+            if any(isinstance(n, ast.Assign) and any(getattr(t, "id", None) == "BACKEND"
+                                                     for t in n.targets) for n in tree.body):
                 with self.subTest(module=file):
                     self.assertIn(name, matrix.BACKENDS)
 

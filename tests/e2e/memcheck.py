@@ -38,15 +38,6 @@ def valgrind(log, executable):
             + ["--log-file=" + log, executable])
 
 
-def runtime_folder(work):
-    """A private runtime folder where none is set, as a desktop session has: without one
-    libwayland writes a line of its own on stderr."""
-    if not os.environ.get("XDG_RUNTIME_DIR"):
-        runtime = os.path.join(work, "runtime")
-        os.mkdir(runtime, 0o700)
-        os.environ["XDG_RUNTIME_DIR"] = runtime
-
-
 def lit(backend):
     """The window's picture now, when something in it is lit; None while it is black."""
     m = backend.shoot("frame")
@@ -103,7 +94,7 @@ def main(argv):
         sys.exit("usage: memcheck.py EXECUTABLE")
     os.environ.setdefault("E2E_NAME", "memcheck")
     work = tempfile.mkdtemp(prefix="orvanel-memcheck.")
-    runtime_folder(work)
+    harness.runtime_folder(work)
     backend = x11.X11(work, os.path.abspath(argv[0]))
     try:
         memcheck(backend, backend.path("valgrind.log"))

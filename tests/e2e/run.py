@@ -33,12 +33,24 @@ class Outcomes:
     def pytest_runtest_logreport(self, report):
         if report.failed:
             self.failed.append(report.nodeid)
+            # The one line a failure is known by, as ctest's log and stress-e2e.sh look for it.
+            harness.note("FAIL: " + failure_line(report))
         elif report.skipped:
             reason = report.longrepr[2] if isinstance(report.longrepr, tuple) else str(report)
             self.skipped.append(reason[len("Skipped: "):] if reason.startswith("Skipped: ")
                                 else reason)
         elif report.when == "call":
             self.passed.append(report.nodeid)
+
+
+def failure_line(report):
+    """A failed scenario's message: a harness.Failure's own words, or the error pytest names."""
+    crash = getattr(report.longrepr, "reprcrash", None)
+    message = crash.message if crash else str(report.longrepr).splitlines()[-1]
+    for prefix in ("harness.Failure: ", "Failure: "):
+        if message.startswith(prefix):
+            return message[len(prefix):]
+    return message
 
 
 def with_bus(row, argv):
