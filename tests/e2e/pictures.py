@@ -81,6 +81,7 @@ def frame_fountain(viewer):
     # The second new frame shows S acted (see screenshot.Settle). A dark picture cannot change
     # from frame to frame, but it says enough: the camera has come too close or gone past.
     m = viewer.shoot("frame-stopped")
+    seen = m.count > 0
     n = 0
     while n < 2 and m.count > 0:
         n += 1
@@ -88,8 +89,13 @@ def frame_fountain(viewer):
     if not (m.count > 0 and m.bottom < m.height * 0.75):
         harness.note("stopped too close to the fountain (%s): drifting back" % m)
         viewer.type("minus", "minus", "minus")
+        # A failure says which fault it points to: a fountain seen and then lost, keys that do
+        # not act; a window dark from the start, nothing drawn (or a start so slow that the
+        # camera had passed the fountain and the keys then did not act).
         shot_until(viewer, "frame-back", lambda p: p.count > 0 and p.bottom < p.height * 0.7,
-                   "the fountain clear of the lower 30 %")
+                   "the fountain clear of the lower 30 %% after three '-' (%s)"
+                   % ("it was in view: '-' and S did not act" if seen else
+                      "the window dark from the first picture on: nothing drawn"))
         viewer.type("s")
     return settled(viewer, "frame", lambda p: p.bottom < p.height * 0.8,
                    "the fountain clear of the lower fifth")

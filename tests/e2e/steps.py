@@ -98,7 +98,12 @@ def has_geometry(backend, width=None, height=None, x=None, y=None):
 
 
 def wait_geometry(backend, what, width=None, height=None, x=None, y=None):
-    harness.poll(30, what, lambda: has_geometry(backend, width, height, x, y))
+    """Fails saying the geometry the window has instead: a wrong size tells another fault than
+    a wrong place."""
+    try:
+        harness.poll(30, what, lambda: has_geometry(backend, width, height, x, y))
+    except harness.Failure as e:
+        harness.fail("%s; the window is (width height x y) %s" % (e, backend.window_geometry()))
 
 
 def wait_fullscreen(backend, what, state):

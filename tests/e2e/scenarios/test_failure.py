@@ -55,11 +55,13 @@ CASES = {
 def check_stdout(stdout, logs):
     """What stdout must hold: nothing, or the driver's logs. Their wording is the driver's and
     changes with it, so only their shape is checked: text, each log ended by an end-of-line; one
-    log (the link's), or at least two (the compile log, then the link log)."""
+    log (the link's), or at least two (the compile log, then the link log). Lines are counted
+    without the blank ones: a log that ends in an end-of-line of its own is followed by an empty
+    line, which would let the link log alone pass for two."""
     if logs == 0:
         return stdout == ""
     return (stdout.strip() != "" and stdout.endswith("\n")
-            and len(stdout.splitlines()) >= logs)
+            and len([line for line in stdout.splitlines() if line.strip()]) >= logs)
 
 
 def test_failure(backend, arguments):

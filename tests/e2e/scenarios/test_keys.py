@@ -79,7 +79,8 @@ def hold(backend, tilted):
     received = backend.key_hold("Right", 20)
     rolled = settled(backend, "rolled",
                      lambda m: (m.cx - tilted.cx) ** 2 + (m.cy - tilted.cy) ** 2 > 400,
-                     "the fountain 20 px from (%.1f, %.1f)" % (tilted.cx, tilted.cy))
+                     "the fountain 20 px from (%.1f, %.1f), rolled by Right held for %s presses"
+                     % (tilted.cx, tilted.cy, received or "some"))
     turn = rolled.angle() - tilted.angle()
     if received is not None:
         harness.note("Right held for %d presses: %s (turned %.2f degrees)"
