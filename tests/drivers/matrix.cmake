@@ -32,9 +32,10 @@ orvanel_driver_gl_tests(OlderPC   es       ${ORVANEL_OLDER_PC_DRIVER})
 orvanel_driver_gl_tests(Softpipe  es       ${ORVANEL_SOFTPIPE_DRIVER})
 orvanel_driver_gl_tests(Zink      desktop  ${ORVANEL_ZINK_DRIVER})
 orvanel_driver_gl_tests(ESOnly    es       ${ORVANEL_ES_ONLY_DRIVER})
-# softpipe draws about one 800 x 600 frame in two seconds: its GL tests run for minutes.
+# softpipe draws about one 800 x 600 frame in two seconds: its GL tests run for minutes, and
+# start early under ctest -j (COST).
 foreach(test IN LISTS ORVANEL_DRIVER_GL_TESTS)
-    set_tests_properties(${test}OnSoftpipe PROPERTIES TIMEOUT 900)
+    set_tests_properties(${test}OnSoftpipe PROPERTIES TIMEOUT 900 COST 100)
 endforeach()
 
 # The scenarios on X11 (and Wayland). softpipe has none: the fountain barely rises at its frame rate, and its

@@ -4,7 +4,9 @@
 # tests/CMakeLists.txt; nothing of it is built with this tree's compiler or sanitizers.
 if(NOT WIN32)
     add_test(NAME WebSiteBuild COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/web.sh --build-only)
-    set_tests_properties(WebSiteBuild PROPERTIES TIMEOUT 1800 FIXTURES_SETUP web_site)
+    # Started early under ctest -j (COST): the three engines' runs, which wait for it, are the
+    # longest stretch of the e2e lock.
+    set_tests_properties(WebSiteBuild PROPERTIES TIMEOUT 1800 FIXTURES_SETUP web_site COST 900)
     # The browsers draw WebGL on the CPU: each takes the e2e lock, like the other picture-timed
     # tests. WebKit's MiniBrowser opens a window on the X display the suite runs under.
     foreach(engine Chromium Firefox WebKit)

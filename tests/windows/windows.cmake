@@ -25,8 +25,9 @@ if(NOT CMAKE_HOST_WIN32)  # all four drive a Linux cross toolchain
     orvanel_scenario(WindowsStartFailureUnderWine 300 wine ${release_work} windows_failure_box)
     set_tests_properties(WindowsCompileCheck PROPERTIES TIMEOUT 300)
     set_tests_properties(WindowsResourceCheck PROPERTIES TIMEOUT 300)
+    # Its COST starts it first under ctest -j: it is the longest test, and the wine runs wait for it.
     set_tests_properties(WindowsReleaseZip PROPERTIES TIMEOUT 1500 SKIP_RETURN_CODE 77
-                         FIXTURES_SETUP windows_release_zip)
+                         FIXTURES_SETUP windows_release_zip COST 1000)
     set_tests_properties(WindowsReleaseUnderWine WindowsStartFailureUnderWine PROPERTIES
                          FIXTURES_REQUIRED windows_release_zip)
 endif()
