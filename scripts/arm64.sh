@@ -3,6 +3,7 @@
 # toolchain over an arm64 sysroot, and qemu-user for everything arm64 that runs here. Run as root;
 # installs what is missing. Called by .ci/run and by package.sh --arch arm64.
 #
+#   arm64.sh tools            installs what the others need on this machine, and only that
 #   arm64.sh sysroot          prints the sysroot of this machine's release, made once
 #   arm64.sh test [DIR]       cross-builds the tests into DIR (default build-arm64) and runs the
 #                             pure and the ES GL tests under qemu-user and Xvfb
@@ -41,6 +42,12 @@ need_tools() {
     [ -e /proc/sys/fs/binfmt_misc/register ] ||
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     [ -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ] || update-binfmts --enable qemu-aarch64 >/dev/null
+}
+
+# The first display number no X server holds here or in a Debian root (x-display.sh), from the
+# one given or ORVANEL_XVFB_FIRST (default 99).
+free_display() {
+    bash scripts/x-display.sh "${1:-${ORVANEL_XVFB_FIRST:-99}}"
 }
 
 # What the cross build links and its tests load: the four libraries with their headers, GoogleTest,
@@ -124,7 +131,7 @@ run_tests() {
     local names
     names=$(printf '%s|' "${pure_tests[@]}" "${gl_tests[@]/%/ES}")
     # llvmpipe under qemu is 15 to 25 times slower than here; the tests wait for proof, not time.
-    QEMU_LD_PREFIX=$root xvfb-run -a -s "-screen 0 1920x1080x24" \
+    QEMU_LD_PREFIX=$root xvfb-run -a -n "$(free_display)" -s "-screen 0 1920x1080x24" \
         ctest --test-dir "$build" --output-on-failure --timeout 900 \
         -R "^(${names}ParticleSystemGLTest|ParticlePassesAgreeBitForBit)\$"
     picture "$build" "$root"
@@ -137,7 +144,8 @@ run_tests() {
 # particle at all (packaging/orvanel.6 says why); one tick per frame does not depend on that.
 picture() {
     local build=$1 root=$2 shot=$1/fountain-es.png pixels
-    env QEMU_LD_PREFIX="$root" "${pi_like[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" \
+    env QEMU_LD_PREFIX="$root" "${pi_like[@]}" \
+        xvfb-run -a -n "$(free_display)" -s "-screen 0 1920x1080x24" \
         qemu-aarch64-static -L "$root" "$build/orvanel_snapshot" "$shot" 40 ||
         die "orvanel_snapshot failed on the ES fallback"
     pixels=$(fountain_pixels "$shot")
@@ -158,8 +166,8 @@ fountain_pixels() {
 # A private X server for the root's program: without -auth it takes local clients, and the root
 # reaches it through the abstract socket, since its /tmp is its own.
 start_display() {
-    local n=150
-    while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    local n
+    n=$(free_display 150)
     Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=:$n
@@ -259,6 +267,9 @@ root_test() {
 }
 
 case "${1:-}" in
+tools)
+    need_tools
+    ;;
 sysroot)
     need_tools
     sysroot
@@ -272,5 +283,5 @@ root-test)
     need_tools
     root_test "$2"
     ;;
-*) die "usage: arm64.sh sysroot | test [DIR] | root-test DEB" ;;
+*) die "usage: arm64.sh tools | sysroot | test [DIR] | root-test DEB" ;;
 esac

@@ -39,7 +39,12 @@ need_debootstrap() {
 # renamed into it, so an interrupted debootstrap never leaves a half root that looks finished.
 pristine() {
     local release=$1 arch=${ORVANEL_ROOT_ARCH:-}
-    local root="$cache/$release${arch:+-$arch}-minbase"
+    local root="$cache/$release${arch:+-$arch}-minbase" lock
+    # One debootstrap per root at a time: .ci/run's stages may ask for the same one at once, and
+    # the later waits here for the first's root.
+    mkdir -p "$cache"
+    exec {lock}>"$root.lock"
+    flock "$lock"
     if [ ! -x "$root/bin/bash" ]; then
         need_debootstrap
         local mirror proxy=""

@@ -65,10 +65,11 @@ rm -f dist/orvanel_*_"$arch".deb dist/orvanel_*_"$arch".buildinfo
 dist=$PWD/dist
 # The ar members (debian-binary, control.tar.gz, data.tar.gz) carry the modes of the files CPack
 # writes for them, which the umask would decide: it is set here, for those alone.
-(cd "$build" && umask 022 && cpack -G DEB -B "$dist/cpack" >/dev/null) ||
+# CPack works in a folder of each architecture's own: .ci/run builds the two packages at once.
+(cd "$build" && umask 022 && cpack -G DEB -B "$dist/cpack-$arch" >/dev/null) ||
     { echo "package: cpack failed" >&2; exit 1; }
-mv dist/cpack/orvanel_*.deb dist/
-rm -rf dist/cpack
+mv dist/cpack-"$arch"/orvanel_*.deb dist/
+rm -rf dist/cpack-"$arch"
 deb=$(ls dist/orvanel_*_"$arch".deb)
 echo "package: built $deb"
 # The record of what the build used lists this machine's packages: the cross build's sysroot is

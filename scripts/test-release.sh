@@ -7,7 +7,10 @@
 # built from nothing. ORVANEL_FRESH_ROOT=1 starts from a new minimal root instead;
 # ORVANEL_SKIP_WINDOWS_RELEASE, a reason, leaves the Windows release tests out there (.ci/run runs
 # them once, on the machine itself); ORVANEL_SKIP_SITE_TWICE, a reason, the site's second build;
-# ORVANEL_SKIP_X11_SANITIZED, a reason, the X11 scenarios' sanitizer run.
+# ORVANEL_SKIP_X11_SANITIZED, a reason, the X11 scenarios' sanitizer run. The root's X servers
+# count from ORVANEL_ROOT_XVFB_FIRST (default 199), away from the machine's own, which start from
+# 99: .ci/run may run both at once, and the root cannot see the machine's lock files.
+# ORVANEL_CTEST_JOBS is passed on (test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 1 ] || { echo "usage: test-release.sh RELEASE" >&2; exit 2; }
@@ -26,4 +29,5 @@ bash scripts/debian-root.sh run "$root" \
     env ORVANEL_SKIP_WINDOWS_RELEASE="${ORVANEL_SKIP_WINDOWS_RELEASE:-}" \
     ORVANEL_SKIP_SITE_TWICE="${ORVANEL_SKIP_SITE_TWICE:-}" \
     ORVANEL_SKIP_X11_SANITIZED="${ORVANEL_SKIP_X11_SANITIZED:-}" \
+    ORVANEL_XVFB_FIRST="${ORVANEL_ROOT_XVFB_FIRST:-199}" ORVANEL_CTEST_JOBS="${ORVANEL_CTEST_JOBS:-}" \
     bash -c 'cd /root/orvanel && bash scripts/test.sh'

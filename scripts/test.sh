@@ -4,9 +4,23 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+setup_started=$SECONDS
 bash scripts/setup.sh
+echo "test: set-up took $((SECONDS - setup_started)) s"
 
-screen=(-s "-screen 0 1920x1080x24")
+# Each run's X server takes the first display number no server holds, from ORVANEL_XVFB_FIRST
+# (default 99): a Debian root's servers are invisible to xvfb-run -a alone (x-display.sh says why).
+xvfb() {
+    xvfb-run -a -n "$(bash scripts/x-display.sh "${ORVANEL_XVFB_FIRST:-99}")" \
+        -s "-screen 0 1920x1080x24" "$@"
+}
+
+# ctest runs this many tests at once: half the cores, one where there are two or three, or
+# ORVANEL_CTEST_JOBS. What reads pictures timed by llvmpipe (the scenarios, the browsers, the
+# release under wine) holds the e2e lock and runs one at a time whatever the number; the rest
+# (the unit and GL tests, the Windows and reproducible builds) shares the other cores meanwhile.
+jobs=${ORVANEL_CTEST_JOBS:-$(($(nproc) / 2))}
+[ "$jobs" -ge 1 ] || jobs=1
 
 # What a desktop session gives every program: a private runtime folder (mktemp makes it mode 700;
 # without one libwayland complains on standard error), removed at the end. The X server is
@@ -37,7 +51,7 @@ say_left_out() {
 
 bash scripts/build.sh build
 status=0
-xvfb-run -a "${screen[@]}" ctest --test-dir build --output-on-failure || status=$?
+xvfb ctest --test-dir build --output-on-failure -j"$jobs" || status=$?
 gather_not_applicable build
 [ "$status" -eq 0 ] || exit "$status"
 
@@ -91,7 +105,7 @@ ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     LD_PRELOAD="$driver" \
-    xvfb-run -a "${screen[@]}" ctest --test-dir build-sanitize --output-on-failure \
+    xvfb ctest --test-dir build-sanitize --output-on-failure -j"$jobs" \
     -E "$left_out_sanitized" \
     || status=$?
 gather_not_applicable build-sanitize

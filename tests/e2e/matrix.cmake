@@ -1,19 +1,27 @@
-# Registers the end-to-end runs and the GL tests under each driver profile from the one table,
-# matrix.py, read when CMake configures (and again whenever the table changes). Included by
-# tests/CMakeLists.txt after every group, so the targets the rows name exist.
+# Reads the one table of the end-to-end tests, matrix.py, when CMake configures (and again
+# whenever the table changes), and registers from it the end-to-end runs and the GL tests under
+# each driver profile. Included by tests/CMakeLists.txt before the groups; it calls
+# orvanel_matrix_tests() after them, so the targets the rows name exist.
 set(E2E_MATRIX ${CMAKE_CURRENT_LIST_DIR}/matrix.py)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${E2E_MATRIX})
 
-# orvanel_matrix_tests(): a test for each line of `matrix.py cmake` this platform runs. The
-# package rows are scripts/package-test.sh's; the Windows rows drive a Linux cross toolchain and
-# wine; the driver profiles are Linux's.
-function(orvanel_matrix_tests)
+# orvanel_matrix_lines(VAR): the lines of `matrix.py cmake`, as a list (web.cmake reads the
+# browser's runs from it too).
+function(orvanel_matrix_lines var)
     execute_process(COMMAND ${ORVANEL_PYTHON} ${E2E_MATRIX} cmake
                     OUTPUT_VARIABLE output RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${E2E_MATRIX} cmake ended with ${status}")
     endif()
-    string(REPLACE "\n" ";" lines "${output}")
+    string(REPLACE "\n" ";" output "${output}")
+    set(${var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# orvanel_matrix_tests(): a test for each line of `matrix.py cmake` this platform runs. The
+# package rows are scripts/package-test.sh's; the Windows rows drive a Linux cross toolchain and
+# wine; the driver profiles are Linux's.
+function(orvanel_matrix_tests)
+    orvanel_matrix_lines(lines)
     set(gl_profiles)
     foreach(line IN LISTS lines)
         string(REPLACE "|" ";" fields "${line}")
@@ -82,7 +90,9 @@ function(_orvanel_matrix_gl_profile tests kind suffix path profile timeout)
         add_test(NAME ${test}On${suffix} COMMAND ${test})
         set_tests_properties(${test}On${suffix} PROPERTIES ENVIRONMENT "${environment}")
         if(NOT timeout STREQUAL "-")
-            set_tests_properties(${test}On${suffix} PROPERTIES TIMEOUT ${timeout})
+            # A profile with a time limit of its own is slow (softpipe: minutes a test): its
+            # tests start early under ctest -j (COST).
+            set_tests_properties(${test}On${suffix} PROPERTIES TIMEOUT ${timeout} COST 100)
         endif()
     endforeach()
 endfunction()
@@ -101,5 +111,3 @@ function(_orvanel_matrix_profile var profile)
         set(${var} "${${profile_variable}}" PARENT_SCOPE)
     endif()
 endfunction()
-
-orvanel_matrix_tests()

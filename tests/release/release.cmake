@@ -6,7 +6,8 @@ if(NOT CMAKE_HOST_WIN32)  # Debian's tools
     add_test(NAME DebianPackageReproducible
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/reproducible.sh deb ${PROJECT_SOURCE_DIR}
                      ${CMAKE_CURRENT_BINARY_DIR}/reproducible-deb)
-    set_tests_properties(DebianPackageReproducible PROPERTIES TIMEOUT 1800)
+    # Two whole builds: started early under ctest -j (COST), beside the tests that hold the e2e lock.
+    set_tests_properties(DebianPackageReproducible PROPERTIES TIMEOUT 1800 COST 500)
     add_test(NAME WebSiteReproducible
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/reproducible.sh site ${PROJECT_SOURCE_DIR}
                      ${CMAKE_CURRENT_BINARY_DIR}/reproducible-site)

@@ -5,17 +5,12 @@
 # this tree's compiler or sanitizers.
 if(NOT WIN32)
     add_test(NAME WebSiteBuild COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/web.sh --build-only)
-    set_tests_properties(WebSiteBuild PROPERTIES TIMEOUT 1800 FIXTURES_SETUP web_site)
+    # Started early under ctest -j (COST): the three engines' runs, which wait for it, are the
+    # longest stretch of the e2e lock.
+    set_tests_properties(WebSiteBuild PROPERTIES TIMEOUT 1800 FIXTURES_SETUP web_site COST 900)
 
     set(web_dir ${CMAKE_CURRENT_LIST_DIR})
-    set(matrix ${web_dir}/../e2e/matrix.py)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${matrix})
-    execute_process(COMMAND ${ORVANEL_PYTHON} ${matrix} cmake OUTPUT_VARIABLE matrix_lines
-                    RESULT_VARIABLE matrix_status)
-    if(NOT matrix_status EQUAL 0)
-        message(FATAL_ERROR "tests/e2e/matrix.py cmake failed: ${matrix_status}")
-    endif()
-    string(REPLACE "\n" ";" matrix_lines "${matrix_lines}")
+    orvanel_matrix_lines(matrix_lines)
     # The browsers draw WebGL on the CPU: each run takes the e2e lock, like the other
     # picture-timed tests. WebKit's MiniBrowser opens a window on the X display the suite runs
     # under. A line "web|NAME|TIMEOUT|ENGINE|TESTS|ENV" (matrix.py's cmake_lines).

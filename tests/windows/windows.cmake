@@ -21,6 +21,7 @@ if(NOT CMAKE_HOST_WIN32)  # all four drive a Linux cross toolchain
                      ${ORVANEL_WINDOWS_RELEASE_WORK})
     set_tests_properties(WindowsCompileCheck PROPERTIES TIMEOUT 300)
     set_tests_properties(WindowsResourceCheck PROPERTIES TIMEOUT 300)
+    # Its COST starts it first under ctest -j: it is the longest test, and the wine runs wait for it.
     set_tests_properties(WindowsReleaseZip PROPERTIES TIMEOUT 1500 SKIP_RETURN_CODE 77
-                         FIXTURES_SETUP windows_release_zip)
+                         FIXTURES_SETUP windows_release_zip COST 1000)
 endif()
