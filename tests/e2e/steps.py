@@ -46,11 +46,28 @@ def close_program(backend):
     harness.poll(10, "orvanel's window to go", backend.window_gone)
 
 
+def ending(backend, what, seconds, since=None):
+    """Waits up to `seconds` for the program to end, notes how it ended (`what`, then its status
+    and the milliseconds since `since` or since the call) and returns its status and its one line
+    on standard error: a signal (a status of 128 and up: a crash) or any other number of lines
+    fails."""
+    since = time.monotonic() if since is None else since
+    status = backend.program.wait_exit(seconds)
+    stderr = backend.program_stderr()
+    harness.note("%s: exit status %d after %d ms" % (what, status, harness.ms_since(since)))
+    harness.note("stderr: " + stderr)
+    if status >= 128:
+        harness.fail("orvanel died of signal %d" % (status - 128))
+    lines = stderr.splitlines()
+    if len(lines) != 1:
+        harness.fail("stderr has %d lines, wanted one: %s" % (len(lines), stderr))
+    return status, lines[0]
+
+
 def run_to_failure(backend, limit, env=None):
-    """Starts the program with that environment, a start that must fail cleanly, and notes how
-    it ended. It must end by itself (still running after LIMIT + 10 s is a hang; a status of 128
-    and up a signal: a crash), with status 1, within LIMIT seconds, and with exactly one line on
-    standard error; what that line says is the caller's. Returns that line."""
+    """Starts the program with that environment, a start that must fail cleanly. It must end by
+    itself (still running after LIMIT + 10 s is a hang), as `ending` says, with status 1 and
+    within LIMIT seconds; what its one line says is the caller's. Returns that line."""
     started = time.monotonic()
     backend.program_start(env)
     while backend.program.running():
@@ -58,37 +75,22 @@ def run_to_failure(backend, limit, env=None):
             harness.fail("orvanel hung: still running after %d s" % (limit + 10))
         time.sleep(0.1)
     elapsed_ms = harness.ms_since(started)
-    status = backend.program.wait_exit(1)
-    stderr = backend.program_stderr()
-    harness.note("exit status %d after %d ms" % (status, elapsed_ms))
-    harness.note("stderr: " + stderr)
-    if status >= 128:
-        harness.fail("orvanel died of signal %d" % (status - 128))
+    status, line = ending(backend, "ended by itself", 1, started)
     if status != 1:
         harness.fail("exit status %d, wanted 1" % status)
     if elapsed_ms >= limit * 1000:
         harness.fail("took %d ms, more than %d s" % (elapsed_ms, limit))
-    lines = stderr.splitlines()
-    if len(lines) != 1:
-        harness.fail("stderr has %d lines, wanted one: %s" % (len(lines), stderr))
-    return lines[0]
+    return line
 
 
-def lost_connection_ending(backend, pattern, status_wanted=1):
-    """After the session's server has gone: the program ends within 10 s, with
-    `status_wanted`, and one line on stderr matching `pattern` whole."""
-    lost = time.monotonic()
-    status = backend.program.wait_exit(10)
-    stderr = backend.program_stderr()
-    harness.note("compositor gone: exit status %d after %d ms" % (status, harness.ms_since(lost)))
-    harness.note("stderr: " + stderr)
-    if status != status_wanted:
-        harness.fail("orvanel ended with status %d, wanted %d" % (status, status_wanted))
-    lines = stderr.splitlines()
-    if len(lines) != 1:
-        harness.fail("stderr has %d lines, wanted one: %s" % (len(lines), stderr))
-    if not re.fullmatch(pattern, lines[0]):
-        harness.fail("stderr is not the expected line: %s" % stderr)
+def lost_connection_ending(backend, pattern):
+    """After the compositor has gone: the program ends within 10 s, with status 1 and one line
+    on stderr matching `pattern` whole."""
+    status, line = ending(backend, "compositor gone", 10)
+    if status != 1:
+        harness.fail("orvanel ended with status %d, wanted 1" % status)
+    if not re.fullmatch(pattern, line):
+        harness.fail("stderr is not the expected line: %s" % line)
 
 
 def has_geometry(backend, width=None, height=None, x=None, y=None):

@@ -8,6 +8,7 @@ import select
 import time
 
 import harness
+import steps
 
 TOOLS = ("Xvfb", "xdpyinfo", "xev", "xprop", "openbox", "wmctrl", "xdotool", "import")
 
@@ -84,21 +85,11 @@ class XServer:
     def x_lost_display_ending(self):
         """Xlib notices the broken connection and ends the process itself, with its own line
         naming the display; the program adds nothing on X11. A non-zero status (not a signal)
-        and that one line."""
-        lost = time.monotonic()
-        status = self.program.wait_exit(10)
-        stderr = self.program.stderr()
-        harness.note("the X server killed: exit status %d after %d ms"
-                     % (status, harness.ms_since(lost)))
-        harness.note("stderr: " + stderr)
+        and that one line (steps.ending)."""
+        status, line = steps.ending(self, "the X server killed", 10)
         if status == 0:
             harness.fail("orvanel ended with status 0: a lost display reported as success")
-        if status >= 128:
-            harness.fail("orvanel died of signal %d" % (status - 128))
-        lines = stderr.splitlines()
-        if len(lines) != 1:
-            harness.fail("stderr has %d lines, wanted one: %s" % (len(lines), stderr))
-        if self.display not in stderr:
+        if self.display not in line:
             harness.fail("the line on stderr does not name the display %s" % self.display)
 
 
