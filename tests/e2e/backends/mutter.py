@@ -14,6 +14,10 @@ from backends import wayland, wayland_content
 # What libwayland writes for WAYLAND_DEBUG: one line per message, "[TIME] ..." at its start.
 PROTOCOL_LINE = re.compile(r"^\[ *[0-9]+\.[0-9]+\] ")
 
+# mutter sends frames while a closed window fades (a fraction of a second); this long without
+# one, the screen stands still.
+STILL_SECONDS = 2
+
 
 class Mutter(wayland.Wayland, contract.Backend):
     """mutter draws no title bar for Wayland clients: GLFW draws one through libdecor above
@@ -153,8 +157,20 @@ class Mutter(wayland.Wayland, contract.Backend):
         shrinks and fades away, and the next program's window must not be taken for it. So the
         window is gone once the program has ended and the last frame mutter sent shows no
         window: the screen cast sends a frame only when the screen changes, and none once the
-        last of the closed window has gone."""
-        return not self.program.running() and self._locate("gone", latest=True) is None
+        last of the closed window has gone. Under load the stream may drop that last frame, and
+        then none comes at all: once none has come for STILL_SECONDS, a consumer connected anew
+        is given the monitor as it stands."""
+        if self.program.running():
+            return False
+        if self._locate("gone", latest=True) is None:
+            return True
+        if self.cast.idle() < STILL_SECONDS:
+            return False
+        harness.note("no frame from mutter for %d s after the close: connecting anew"
+                     % STILL_SECONDS)
+        self.cast.anew(self.path("gone-anew.ppm"))
+        return wayland_content.content_area(
+            screenshot.read_pnm(self.path("gone-anew.ppm"))) is None
 
     def type(self, *keys):
         if self.cast is None:

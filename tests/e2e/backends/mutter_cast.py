@@ -4,6 +4,7 @@
 import subprocess
 import tempfile
 import threading
+import time
 
 from gi.repository import Gio, GLib
 
@@ -122,7 +123,7 @@ class Consumer:
 
     def start(self):
         with self.changed:
-            self.count, self.latest, self.ended = 0, None, None
+            self.count, self.latest, self.latest_at, self.ended = 0, None, time.monotonic(), None
             self.errors = tempfile.TemporaryFile()
             self.process = subprocess.Popen(
                 ["gst-launch-1.0", "-q", "pipewiresrc", "path=%d" % self.node, "!",
@@ -156,7 +157,7 @@ class Consumer:
             if got == self.frame_size:
                 with self.changed:
                     if process is self.process:
-                        self.latest = bytes(frame)
+                        self.latest, self.latest_at = bytes(frame), time.monotonic()
                         self.count += 1
                         self.changed.notify_all()
                 got = 0
@@ -164,6 +165,11 @@ class Consumer:
             if process is self.process:
                 self.ended = "gst-launch-1.0 ended (status %s)" % process.wait()
                 self.changed.notify_all()
+
+    def idle(self):
+        """Seconds since the last frame came (or since the consumer started)."""
+        with self.changed:
+            return time.monotonic() - self.latest_at
 
     def frame_after(self, count, seconds):
         """The frame numbered COUNT + 1 or later once it has come, or None after SECONDS."""
@@ -247,6 +253,16 @@ class ScreenCast:
 
     def latest(self, path):
         """The last frame that came, as a PPM at `path`."""
+        self.consumer.latest_frame(path)
+
+    def idle(self):
+        """Seconds since the last frame came."""
+        return self.consumer.idle()
+
+    def anew(self, path):
+        """The monitor as it stands, from a consumer connected anew, as a PPM at `path`."""
+        self.consumer.restart()
+        self.consumer.first_frame()
         self.consumer.latest_frame(path)
 
     def stop(self):
