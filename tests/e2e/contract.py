@@ -93,9 +93,15 @@ class Backend(Viewer):
         self._missing("output_scale")
 
     # --- the program
+    def need_executable(self):
+        """Fails unless the target is an executable, for backends that run it as it is."""
+        if not os.access(self.target, os.X_OK):
+            harness.fail("%s is not an executable" % self.target)
+
     def program_start(self, env=None):
-        """Starts the target in the background (self.program), with env (NAME: VALUE) added."""
-        self._missing("program_start")
+        """Starts the target in the background (self.program), with env (NAME: VALUE) added: the
+        executable as it is, unless the backend runs it some other way."""
+        self.program.start([self.target], harness.environment(env or {}))
 
     def program_stderr(self):
         """What the program itself wrote on stderr, the session's noise left out."""

@@ -134,6 +134,7 @@ _MESSAGE_BOX = "a message box is the Windows program's"
 _NO_SCALE = "Xvfb's screen has no scale of its own"
 _XLIB_ENDS = "Xlib ends the process itself when the server goes, wherever in the frame"
 _START_AND_LOSS = ("start_close", "lost_display", "desktop_entry")
+_START_AND_LOSS_ONLY = "runs start and close and the lost compositor; "
 _SAME_ON_SWAY = ("the keys, full screen and resizing take the same Wayland paths on sway, and a "
                  "minute more here")
 
@@ -152,9 +153,9 @@ BACKENDS = {
         "failure": "start-up failures run on X11, without a display and on weston",
     }),
     "mutter": backend(only=_START_AND_LOSS,
-                      reason="mutter runs start and close and the lost compositor; " + _SAME_ON_SWAY),
+                      reason="mutter " + _START_AND_LOSS_ONLY + _SAME_ON_SWAY),
     "kwin": backend(only=_START_AND_LOSS,
-                    reason="kwin runs start and close and the lost compositor; " + _SAME_ON_SWAY),
+                    reason="kwin " + _START_AND_LOSS_ONLY + _SAME_ON_SWAY),
     "weston": backend(only=("failure",), reason="without a seat there is no window to drive"),
     "wine": backend({
         "desktop_entry": "Windows ties a program to its Start menu entry by its path, not its "
@@ -172,17 +173,19 @@ BACKENDS = {
 }
 
 # The contract steps (contract.STEPS) each scenario calls, and those its optional parts call
-# where the backend supports them.
-_OPEN_AND_CLOSE = ("check", "start", "stop", "program_start", "window_shown", "type",
-                   "window_picture", "window_geometry", "window_close", "window_gone")
+# where the backend supports them; a step that contract.Backend does for every backend unless
+# one does it otherwise (program_start, program_stderr, window_focus, window_checks) cannot be
+# missing and is not listed.
+_OPEN_AND_CLOSE = ("check", "start", "stop", "window_shown", "type", "window_picture",
+                   "window_geometry", "window_close", "window_gone")
 SCENARIOS = {
     "start_close": _OPEN_AND_CLOSE + ("window_identity", "window_fullscreen"),
     "keys": _OPEN_AND_CLOSE + ("key_hold",),
     "fullscreen": _OPEN_AND_CLOSE + ("window_fullscreen", "window_resize"),
     "scaled_output": _OPEN_AND_CLOSE + ("window_fullscreen", "window_resize", "output_scale"),
-    "failure": ("check", "start", "stop", "program_start", "window_gone"),
+    "failure": ("check", "start", "stop", "window_gone"),
     "lost_display": _OPEN_AND_CLOSE + ("kill", "lost_display_ending"),
-    "lost_display_in_frame": ("check", "start", "stop", "program_start", "session_pid",
+    "lost_display_in_frame": ("check", "start", "stop", "session_pid",
                               "lost_display_ending"),
     "windows_failure_box": ("check", "start", "stop", "window_shown"),
 }

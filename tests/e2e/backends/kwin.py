@@ -52,8 +52,6 @@ class KWin(wayland.Wayland, xserver.XServer, contract.Backend):
     SCREEN = (1920, 1080)
     NEEDS_BUS = True
 
-    kwin = None
-    kwin_display = None
 
     def __init__(self, work, target):
         super().__init__(work, target)
@@ -69,9 +67,8 @@ class KWin(wayland.Wayland, xserver.XServer, contract.Backend):
         top left corner, so the screen's picture is kwin's. Fake input is offered only without
         permission checks."""
         self.start_display()
-        self.kwin_display = self.display
         runtime = self.wl_runtime()
-        self.kwin = harness.Process(
+        self.compositor = harness.Process(
             ["kwin_wayland", "--x11-display", self.display, "--no-lockscreen", "--socket",
              SOCKET, "--width", str(self.SCREEN[0]), "--height", str(self.SCREEN[1])],
             self.path("kwin.log"),
@@ -82,23 +79,14 @@ class KWin(wayland.Wayland, xserver.XServer, contract.Backend):
         self.wl_start_keyboard()
 
     def _running(self, runtime):
-        if not self.kwin.alive():
-            harness.fail("kwin ended: %s" % harness.tail(self.kwin.log))
+        if not self.compositor.alive():
+            harness.fail("kwin ended: %s" % harness.tail(self.compositor.log))
         return (wayland.is_socket(os.path.join(runtime, SOCKET))
                 and wayland.bus_name_owned("org.kde.KWin"))
 
     def stop(self):
-        self.wl_stop_keyboard()
-        if self.kwin:
-            self.kwin.stop()
-            self.kwin = None
+        self.wl_stop_compositor()
         self.stop_x()
-
-    def kill(self):
-        self.kwin.kill()
-
-    def program_start(self, env=None):
-        self.program.start([self.target], harness.environment(env or {}))
 
     # --- kwin's scripting
     def _script(self, javascript):
@@ -124,7 +112,7 @@ class KWin(wayland.Wayland, xserver.XServer, contract.Backend):
                 if line.startswith(prefix) and line != prefix + "end"]
 
     def _log_lines(self):
-        with open(self.kwin.log, errors="replace") as f:
+        with open(self.compositor.log, errors="replace") as f:
             return f.read().splitlines()
 
     def _window(self):
@@ -154,7 +142,7 @@ class KWin(wayland.Wayland, xserver.XServer, contract.Backend):
         found = self._listed()
         output = self.path(name + "-output.ppm")
         harness.run(["import", "-window", "root", "-depth", "8", output],
-                    env=harness.environment({"DISPLAY": self.kwin_display}))
+                    env=harness.environment({"DISPLAY": self.display}))
         content = wayland_content.content_area(screenshot.read_pnm(output),
                                                (found.x, found.y, found.width, found.height))
         if content is None:

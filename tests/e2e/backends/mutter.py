@@ -32,7 +32,7 @@ class Mutter(wayland.Wayland, contract.Backend):
     SCREEN = (1920, 1080)
     NEEDS_BUS = True
 
-    mutter = pipewire = wireplumber = None
+    pipewire = wireplumber = None
     cast = None
     win = None
 
@@ -49,7 +49,7 @@ class Mutter(wayland.Wayland, contract.Backend):
         harness.poll(10, "PipeWire to open its socket",
                      lambda: wayland.is_socket(os.path.join(runtime, "pipewire-0")))
         self.wireplumber = harness.Process(["wireplumber"], self.path("wireplumber.log"))
-        self.mutter = harness.Process(["mutter", "--headless", "--wayland", "--no-x11",
+        self.compositor = harness.Process(["mutter", "--headless", "--wayland", "--no-x11",
                                        "--virtual-monitor", "%dx%d" % self.SCREEN],
                                       self.path("mutter.log"))
         harness.poll(20, "mutter's Wayland socket and remote-desktop interface",
@@ -64,8 +64,8 @@ class Mutter(wayland.Wayland, contract.Backend):
             harness.fail("no screen cast from mutter: %s" % e)
 
     def _running(self, runtime):
-        if not self.mutter.alive():
-            harness.fail("mutter ended: %s" % harness.tail(self.mutter.log))
+        if not self.compositor.alive():
+            harness.fail("mutter ended: %s" % harness.tail(self.compositor.log))
         return (wayland.is_socket(os.path.join(runtime, "wayland-0"))
                 and wayland.bus_name_owned("org.gnome.Mutter.RemoteDesktop"))
 
@@ -73,18 +73,15 @@ class Mutter(wayland.Wayland, contract.Backend):
         if self.cast:
             self.cast.stop()
             self.cast = None
-        for process in (self.mutter, self.wireplumber, self.pipewire):
+        self.wl_stop_compositor()
+        for process in (self.wireplumber, self.pipewire):
             if process:
                 process.stop()
-        self.mutter = self.wireplumber = self.pipewire = None
-
-    def kill(self):
-        self.mutter.kill()
+        self.wireplumber = self.pipewire = None
 
     def program_start(self, env=None):
         self.win = None  # see window_shown
-        self.program.start([self.target],
-                           harness.environment(dict({"WAYLAND_DEBUG": "client"}, **(env or {}))))
+        super().program_start(dict({"WAYLAND_DEBUG": "client"}, **(env or {})))
 
     def program_stderr(self):
         return "".join(line for line in self.program.stderr().splitlines(keepends=True)

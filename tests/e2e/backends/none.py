@@ -3,15 +3,13 @@
 import os
 
 import contract
-import harness
 
 
 class NoDisplay(contract.Backend):
     NAME = "none"
 
     def check(self):
-        if not os.access(self.target, os.X_OK):
-            harness.fail("%s is not an executable" % self.target)
+        self.need_executable()
 
     def start(self):
         os.environ.pop("DISPLAY", None)
@@ -19,9 +17,6 @@ class NoDisplay(contract.Backend):
 
     def stop(self):
         pass
-
-    def program_start(self, env=None):
-        self.program.start([self.target], harness.environment(env or {}))
 
     def window_gone(self):
         return True

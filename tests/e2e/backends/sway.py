@@ -55,7 +55,6 @@ class Sway(wayland.Wayland, xserver.XServer, contract.Backend):
     NAME = "sway"
     SCREEN = (1920, 1080)
 
-    sway = None
     con = None
 
     def with_x11(self):
@@ -92,7 +91,7 @@ class Sway(wayland.Wayland, xserver.XServer, contract.Backend):
             "WAYLAND_DISPLAY": None, "DISPLAY": None, "SWAYSOCK": None,
             "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1",
             "HOME": runtime, "XDG_RUNTIME_DIR": runtime})
-        self.sway = harness.Process(list(prefix) + ["sway", "-c",
+        self.compositor = harness.Process(list(prefix) + ["sway", "-c",
                                                     os.path.join(runtime, "sway.conf")],
                                     self.path("sway.log"), env=env)
 
@@ -100,8 +99,8 @@ class Sway(wayland.Wayland, xserver.XServer, contract.Backend):
         """The Wayland socket sway made, or None while there is none. sway before 1.8 refuses to
         run as root: it is then started again as nobody, which must be able to reach its runtime
         folder inside the work folder."""
-        if not self.sway.alive():
-            with open(self.sway.log, errors="replace") as f:
+        if not self.compositor.alive():
+            with open(self.compositor.log, errors="replace") as f:
                 refused = "refusing to start" in f.read()
             if os.getuid() == 0 and refused:
                 os.chmod(self.work, 0o711)
@@ -109,26 +108,16 @@ class Sway(wayland.Wayland, xserver.XServer, contract.Backend):
                 self._run_sway(["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
                                 "--clear-groups"])
                 return None
-            harness.fail("sway ended: %s" % harness.tail(self.sway.log))
+            harness.fail("sway ended: %s" % harness.tail(self.compositor.log))
         return wayland.first_socket(os.path.join(os.environ["XDG_RUNTIME_DIR"], "wayland-*"))
 
     def stop(self):
-        self.wl_stop_keyboard()
-        if self.sway:
-            self.sway.stop()
-            self.sway = None
+        self.wl_stop_compositor()
         self.stop_x()
-
-    def kill(self):
-        self.sway.kill()
-
-    def session_pid(self):
-        """sway's process, for the killer of lost_display_in_frame."""
-        return self.sway.pid
 
     def program_start(self, env=None):
         self.con = None
-        self.program.start([self.target], harness.environment(env or {}))
+        super().program_start(env)
 
     # --- the window, from sway's tree
     def _tree(self):

@@ -81,22 +81,22 @@ def bus_name_owned(name):
 
 
 class Wayland:
-    """The Wayland half of a session: wl_need() in check(), wl_runtime() and wl_start_keyboard()
-    in start(), wl_stop_keyboard() in stop(). Its users are contract.Backend subclasses
-    (self.target, self.work, self.program). Debian packages needed beyond the X11 tests:
-    libdecor-0-plugin-1-cairo (GLFW 3.4 decorates its Wayland windows through libdecor, which
-    without a plugin writes two lines on standard error at every start); each backend names its
-    compositor's."""
+    """The Wayland half of a session: wl_need() in check(), wl_runtime(), `compositor` and
+    wl_start_keyboard() in start(), wl_stop_compositor() in stop(). Its users are
+    contract.Backend subclasses (self.target, self.work, self.program). Debian packages needed
+    beyond the X11 tests: libdecor-0-plugin-1-cairo (GLFW 3.4 decorates its Wayland windows
+    through libdecor, which without a plugin writes two lines on standard error at every start);
+    each backend names its compositor's."""
 
     keyboard = None
+    compositor = None  # the compositor's harness.Process, once start() has begun it
 
     def wl_need(self):
         """Not applicable, saying why, when the GLFW library that the target loads was built
         without its Wayland platform (Debian 12's libglfw3 is GLFW 3.3 built for X11 only; GLFW
         3.4 as Debian 13 ships it has both). The program can then use Wayland only: DISPLAY is
         unset, unless a backend names an X server again."""
-        if not os.access(self.target, os.X_OK):
-            harness.fail("%s is not an executable" % self.target)
+        self.need_executable()
         library = glfw_library(self.target)
         if library is None:
             harness.fail("%s does not load a shared GLFW library" % self.target)
@@ -139,6 +139,20 @@ class Wayland:
         if self.keyboard is not None:
             self.keyboard.close()
             self.keyboard = None
+
+    def wl_stop_compositor(self):
+        """Ends the keyboard, then the compositor."""
+        self.wl_stop_keyboard()
+        if self.compositor:
+            self.compositor.stop()
+            self.compositor = None
+
+    def kill(self):
+        self.compositor.kill()
+
+    def session_pid(self):
+        """The compositor's process, for the killer of lost_display_in_frame."""
+        return self.compositor.pid
 
     def type(self, *keys):
         """Types the keys (names as in keyboard.py, NAME:SECONDS holds one) into the focused

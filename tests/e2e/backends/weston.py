@@ -15,8 +15,6 @@ class Weston(wayland.Wayland, contract.Backend):
 
     NAME = "weston"
 
-    weston = None
-
     def check(self):
         self.wl_need()
         harness.need_tools("weston")
@@ -24,24 +22,19 @@ class Weston(wayland.Wayland, contract.Backend):
     def start(self):
         runtime = self.wl_runtime()
         os.environ["WAYLAND_DISPLAY"] = SOCKET
-        self.weston = harness.Process(
+        self.compositor = harness.Process(
             ["weston", "--backend=headless-backend.so", "--renderer=pixman",
              "--socket=" + SOCKET], self.path("weston.log"))
         harness.poll(20, "weston to open its Wayland socket",
                      lambda: self._up(os.path.join(runtime, SOCKET)))
 
     def _up(self, socket):
-        if not self.weston.alive():
-            harness.fail("weston ended: %s" % harness.tail(self.weston.log))
+        if not self.compositor.alive():
+            harness.fail("weston ended: %s" % harness.tail(self.compositor.log))
         return wayland.is_socket(socket)
 
     def stop(self):
-        if self.weston:
-            self.weston.stop()
-            self.weston = None
-
-    def program_start(self, env=None):
-        self.program.start([self.target], harness.environment(env or {}))
+        self.wl_stop_compositor()
 
     def window_gone(self):
         """Without a seat GLFW is never reached: there is no window."""

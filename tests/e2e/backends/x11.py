@@ -4,7 +4,6 @@
 import os
 
 import contract
-import harness
 from backends import xserver, xwindow
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
@@ -16,11 +15,7 @@ class X11(xwindow.XWindow, xserver.XSession, contract.Backend):
 
     def check(self):
         self.x_need_tools()
-        if not os.access(self.target, os.X_OK):
-            harness.fail("%s is not an executable" % self.target)
-
-    def program_start(self, env=None):
-        self.program.start([self.target], harness.environment(env or {}))
+        self.need_executable()
 
     def window_identity(self):
         return (self.x_title(), xserver.desktop_entry_of(
