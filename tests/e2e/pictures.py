@@ -4,6 +4,9 @@
 # than the last action: llvmpipe can take 200 ms and more for a frame, and what is shown stays
 # until the next. The particles move in every frame, so a picture that differs from the one
 # before, pixel for pixel, is a new frame (screenshot.Settle says which frames count as proof).
+# And the one conversion of a session's or a browser's picture to the grey PGM measured.
+import shutil
+import subprocess
 import time
 
 import harness
@@ -146,3 +149,27 @@ def check_start_picture(m, width=800, height=600):
     check(m.width * 0.45 < m.cx < m.width * 0.55, "the fountain is off the centre line (x %s)"
           % m.cx)
     check(m.cy > m.height / 2, "the fountain is above the centre (y %s)" % m.cy)
+
+
+def magick():
+    """ImageMagick's command, which converts the pictures."""
+    found = shutil.which("magick") or shutil.which("convert")
+    if found is None:
+        harness.fail("ImageMagick is not installed (scripts/setup.sh installs it); it converts "
+                     "the pictures")
+    return found
+
+
+def grey_picture(ppm, path, crop=None):
+    """A colour picture (PPM bytes, or a picture file's path) as a grey 8-bit PGM at `path`,
+    cut to `crop` (x, y, width, height) when given."""
+    source, data = ("ppm:-", ppm) if isinstance(ppm, bytes) else (ppm, None)
+    argv = [magick(), source]
+    if crop is not None:
+        x, y, width, height = crop
+        argv += ["-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage"]
+    done = subprocess.run(argv + ["-colorspace", "Gray", "-depth", "8", path], input=data,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if done.returncode != 0:
+        harness.fail("ImageMagick did not convert the picture to %s: %s"
+                     % (path, done.stderr.decode(errors="replace")[:300]))

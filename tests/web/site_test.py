@@ -123,8 +123,7 @@ class Page(contract.Viewer):
 
 def grey(png):
     """The PNG as a grey 8-bit PGM beside it, as screenshot.py reads pictures."""
-    subprocess.run(["convert", png, "-colorspace", "Gray", "-depth", "8", png[:-4] + ".pgm"],
-                   check=True)
+    pictures.grey_picture(png, png[:-4] + ".pgm")
 
 
 # Whether the focused element shows a ring. Where the browser's window has the system's focus

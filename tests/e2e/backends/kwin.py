@@ -8,6 +8,7 @@ import re
 
 import contract
 import harness
+import pictures
 import screenshot
 from backends import wayland, wayland_content, xserver
 
@@ -157,7 +158,7 @@ class KWin(wayland.Wayland, xserver.XServer, contract.Backend):
         """The window's content area, from a picture of kwin's output."""
         name = os.path.basename(path[:-len(".pgm")] if path.endswith(".pgm") else path)
         found = self._content(name)
-        wayland.grey_picture(self.path(name + "-output.ppm"), path,
+        pictures.grey_picture(self.path(name + "-output.ppm"), path,
                              (found.x, found.y, found.width, found.height))
 
     def window_close(self):

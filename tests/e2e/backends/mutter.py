@@ -7,6 +7,7 @@ import re
 
 import contract
 import harness
+import pictures
 import screenshot
 import steps
 from backends import wayland, wayland_content
@@ -141,7 +142,7 @@ class Mutter(wayland.Wayland, contract.Backend):
     def window_picture(self, path):
         name = os.path.basename(path[:-len(".pgm")] if path.endswith(".pgm") else path)
         found = self._located(name + "-monitor")
-        wayland.grey_picture(self.path(name + "-monitor.ppm"), path,
+        pictures.grey_picture(self.path(name + "-monitor.ppm"), path,
                              (found.x, found.y, found.width, found.height))
 
     def window_close(self):

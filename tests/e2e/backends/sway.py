@@ -8,6 +8,7 @@ import subprocess
 
 import contract
 import harness
+import pictures
 import steps
 from backends import wayland, xserver
 
@@ -154,7 +155,7 @@ class Sway(wayland.Wayland, xserver.XServer, contract.Backend):
                                "-"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if shot.returncode != 0:
             harness.fail("grim took no picture: %s" % shot.stderr.decode(errors="replace")[:300])
-        wayland.grey_picture(shot.stdout, path)
+        pictures.grey_picture(shot.stdout, path)
 
     def _command(self, command):
         harness.run(["swaymsg", "[con_id=%d] %s" % (self.con, command)])

@@ -1,15 +1,14 @@
 # What the Wayland backends share (sway, weston, mutter, kwin): whether the program's GLFW can
-# use Wayland, a private runtime folder for each session, the virtual keyboard, the compositors'
-# pictures in grey, and how the program must end when its compositor goes away.
+# use Wayland, a private runtime folder for each session, the virtual keyboard, the
+# compositor's process, and how the program must end when its compositor goes away.
 import ctypes
 import glob
 import os
-import shutil
 import stat
-import subprocess
 import tempfile
 
 import harness
+import pictures
 import steps
 from backends import wayland_keys
 
@@ -48,30 +47,6 @@ def first_socket(pattern):
     return next((path for path in sorted(glob.glob(pattern)) if is_socket(path)), None)
 
 
-def magick():
-    """ImageMagick's command, which converts the compositors' pictures."""
-    found = shutil.which("magick") or shutil.which("convert")
-    if found is None:
-        harness.fail("ImageMagick is not installed (scripts/setup.sh installs it); it converts "
-                     "the pictures")
-    return found
-
-
-def grey_picture(ppm, path, crop=None):
-    """A colour picture (PPM bytes, or a file's path) as a grey 8-bit PGM at `path`, cut to
-    `crop` (x, y, width, height) when given."""
-    source, data = ("ppm:-", ppm) if isinstance(ppm, bytes) else (ppm, None)
-    argv = [magick(), source]
-    if crop is not None:
-        x, y, width, height = crop
-        argv += ["-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage"]
-    done = subprocess.run(argv + ["-colorspace", "Gray", "-depth", "8", path], input=data,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if done.returncode != 0:
-        harness.fail("ImageMagick did not convert the picture to %s: %s"
-                     % (path, done.stderr.decode(errors="replace")[:300]))
-
-
 def bus_name_owned(name):
     """Whether a client owns that name on the session bus."""
     reply = harness.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
@@ -103,7 +78,7 @@ class Wayland:
         version = glfw_version(library)
         if " Wayland " not in " %s " % version:
             harness.not_applicable("%s (GLFW %s) has no Wayland platform" % (library, version))
-        magick()
+        pictures.magick()
         self._no_leak_check()
         os.environ.pop("DISPLAY", None)
 

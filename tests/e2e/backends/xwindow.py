@@ -3,12 +3,12 @@
 # wmctrl and ImageMagick's import. Each backend adds the session, the program and the window's
 # identity.
 import re
-import shutil
 import subprocess
 import time
 
 import harness
 import keyboard
+import pictures
 
 
 class XWindow:
@@ -112,9 +112,8 @@ class XWindow:
         if "=" not in text:
             harness.fail("the window has no _NET_WM_ICON")
         values = [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()]
-        magick = shutil.which("magick") or shutil.which("convert")
-        rgba = subprocess.run([magick, png, "-depth", "8", "rgba:-"], stdout=subprocess.PIPE,
-                              check=True).stdout
+        rgba = subprocess.run([pictures.magick(), png, "-depth", "8", "rgba:-"],
+                              stdout=subprocess.PIPE, check=True).stdout
         width, height = values[:2]
         if len(values) - 2 < width * height or len(rgba) != 4 * width * height:
             harness.fail("the window's icon is %dx%d, %s has %d pixels"
