@@ -7,10 +7,10 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>  // key codes only: the camera never touches the window
 
+#include "camera/Degree.h"
+
 namespace {
 
-// 0.017453292f (0x3C8EFA35), the float nearest pi/180: one degree in radians.
-constexpr float kOneDegree = 0.017453292f;
 // 0.1f (0x3DCCCCCD): the speed step and the length of a nudge.
 constexpr float kSpeedStep = 0.1f;
 

@@ -7,9 +7,17 @@
 #
 #   orvanel_es_shaders(OUTPUT_DIR)  writes OUTPUT_DIR/particle_es.vert and particle_es.frag
 
-# The render pass's sprite size in pixels: Scene's kPointSize, which the desktop sets with
-# glPointSize.
-set(ORVANEL_ES_POINT_SIZE 30.0)
+# The render pass's sprite size in pixels, from render/PointSize.h, where Scene reads it to set it
+# with glPointSize on desktop OpenGL: written as a GLSL float.
+set(point_size_header ${CMAKE_CURRENT_LIST_DIR}/../render/PointSize.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${point_size_header})
+file(STRINGS ${point_size_header} point_size REGEX "^#define ORVANEL_POINT_SIZE +[0-9]+$")
+if(NOT point_size MATCHES "^#define ORVANEL_POINT_SIZE +([0-9]+)$")
+    message(FATAL_ERROR "${point_size_header} defines no ORVANEL_POINT_SIZE in whole pixels")
+endif()
+set(ORVANEL_ES_POINT_SIZE ${CMAKE_MATCH_1}.0)
+unset(point_size_header)
+unset(point_size)
 
 # es_rewrite(TEXT_VAR FROM TO COUNT): replaces FROM by TO in the variable, which must hold FROM
 # exactly COUNT times.

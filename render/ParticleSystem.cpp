@@ -8,6 +8,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "camera/Degree.h"
 #include "render/GLPlatform.h"
 #include "render/PortableRandom.h"
 #include "render/ResourceIds.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr GLint kParticleCount = 4000;
-// 0.017453292f (0x3C8EFA35): degrees to radians.
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kConeDegrees = 30.0f;
 constexpr float kMinSpeed = 1.25f;
 constexpr float kSpeedRange = 0.25f;
@@ -26,8 +25,8 @@ constexpr float kSpeedRange = 0.25f;
 constexpr float kStartTimeStep = 0.00075f;
 constexpr float kLifetime = 1.2f;
 constexpr float kGravity = -0.05f;
-// 0.0166666f (0x3C888865), deliberately not 1/60 (0x3C888889): the same step as the clock tick.
-constexpr float kStep = 0.0166666f;
+// 32767.0f, the generator's largest value: a draw divided by it lies in 0 to 1.
+constexpr float kRandomMax = PortableRandom::kMax;
 
 void fillBuffer(GLuint buffer, GLsizeiptr size, const void* data, GLenum usage) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -127,9 +126,9 @@ void ParticleSystem::init() {
 // crowd towards the axis), at any azimuth phi, at 1.25 to 1.5 units per second. Every step is a
 // float operation in this order, with sinf and cosf, so the fountain is the same everywhere.
 glm::vec3 ParticleSystem::initialVelocity(int r1, int r2, int r3) {
-    const float theta = ((static_cast<float>(r1) / 32767.0f) * kConeDegrees) * kDegreesToRadians;
-    const float phi = ((static_cast<float>(r2) / 32767.0f) * 360.0f) * kDegreesToRadians;
-    const float v = ((static_cast<float>(r3) / 32767.0f) * kSpeedRange) + kMinSpeed;
+    const float theta = ((static_cast<float>(r1) / kRandomMax) * kConeDegrees) * kOneDegree;
+    const float phi = ((static_cast<float>(r2) / kRandomMax) * 360.0f) * kOneDegree;
+    const float v = ((static_cast<float>(r3) / kRandomMax) * kSpeedRange) + kMinSpeed;
     return glm::vec3((std::cos(phi) * std::sin(theta)) * v, std::cos(theta) * v,
                      (std::sin(phi) * std::sin(theta)) * v);
 }
@@ -152,7 +151,7 @@ void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, 
     glUniform3fv(glGetUniformLocation(program.id, "Accel"), 1, glm::value_ptr(accel));
     glUniformMatrix4fv(glGetUniformLocation(program.id, "MVP"), 1, GL_FALSE, glm::value_ptr(mvp));
     glUniform1f(glGetUniformLocation(program.id, "Time"), time);
-    glUniform1f(glGetUniformLocation(program.id, "H"), kStep);
+    glUniform1f(glGetUniformLocation(program.id, "H"), kTick);
 
     // Update pass: read half 1 - drawIndex, capture the next state into half drawIndex.
     platform.selectPass(program.id, ParticlePass::update);

@@ -11,6 +11,10 @@ class ShaderProgram;
 
 class ParticleSystem {
   public:
+    // 0.0166666f (0x3C888865), deliberately not 1/60 (0x3C888889): what each tick adds to the
+    // clock (Scene::update) and the update pass's step H, the same float, so that motion and
+    // ages agree bit for bit at one tick per frame.
+    static constexpr float kTick = 0.0166666f;
     // Once the clock reaches kClockRebaseAt (after about 68 minutes), it and every start time
     // drop by kClockRebasePeriod. Ages are differences, so they stay exactly as they were, and
     // the float clock never grows so large that its ticks are rounded: past 2^18 s a tick of

@@ -10,6 +10,7 @@
 #include "render/GL.h"
 #include "render/GLPlatform.h"
 #include "render/ParticleSystem.h"
+#include "render/PointSize.h"
 #include "render/ShaderProgram.h"
 
 namespace {
@@ -21,10 +22,7 @@ const glm::vec3 kCameraStart(0.0f, 5.0f, 30.0f);
 constexpr double kHalfFieldOfView = 0.2617993877991494;  // 15 degrees: a 30 degree field of view
 constexpr float kNear = 0.2f;
 constexpr float kFar = 400.0f;
-// 0.0166666f (0x3C888865), deliberately not 1/60: the shaders' step H is the same float, so
-// motion and ages agree bit for bit at one tick per frame.
-constexpr float kTick = 0.0166666f;
-constexpr float kPointSize = 30.0f;
+constexpr float kPointSize = ORVANEL_POINT_SIZE;
 
 void setFixedState() {
     glEnable(GL_DEPTH_TEST);
@@ -35,7 +33,7 @@ void setFixedState() {
     platform.fillPolygons();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     platform.enablePointSprites();
-    platform.setPointSize(kPointSize);  // the ES vertex shader writes the same 30 (ESShaders.cmake)
+    platform.setPointSize(kPointSize);  // in ES the vertex shader writes it
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
@@ -77,7 +75,7 @@ glm::mat4 Scene::projectionFor(int width, int height) {
 }
 
 void Scene::update() {
-    particles->time = particles->time + kTick;
+    particles->time = particles->time + ParticleSystem::kTick;
     if (particles->time >= ParticleSystem::kClockRebaseAt)
         particles->rebaseClock();  // once every 2048 s; other ticks only compare
     camera->advance();
