@@ -5,21 +5,17 @@
 #include <memory>
 #include <utility>
 
-#include <emscripten/emscripten.h>
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include "app/Application.h"
+#include "app/WindowPlatform.h"
 
 namespace {
 
 // Lives past main once it has started: the browser calls its frames after main has returned.
 std::unique_ptr<Application> app;
 bool running = false;
-
-EM_JS(void, pageShowFailure, (const char* text), {
-    if (globalThis.orvanelPage)
-        globalThis.orvanelPage.showFailure(UTF8ToString(text));
-});
 
 // Emscripten's GLFW listens for gamepads from glfwInit on, for its joystick functions, and a page
 // that listens makes the browser poll the gamepads on a thread of its own, about 60 times a
@@ -56,7 +52,7 @@ int main() {
         started->start();
         app = std::move(started);
     } catch (const std::exception& e) {
-        pageShowFailure(e.what());
+        windowplatform::showFailureNotice(e.what());
         return 1;
     }
     stopGamepadListeners();

@@ -1,14 +1,14 @@
-// What differs between the targets in the window: the context asked for, how the GL entry
-// points are loaded and checked, the second context tried where the first cannot run the fountain,
-// when the window shows, how full screen is entered and left, and what ties the window to the
-// desktop (its names and icon, the window system's own failures). Application and ContextChoice
-// call these in their place; each target links one set of files that implements all of it:
-// - Linux: WindowPlatformDesktop.cpp, WindowPlatformGLFW.cpp and WindowPlatformESFallback.cpp
-//   (an OpenGL ES 3.0 context where OpenGL 4.0 falls short);
-// - Windows: WindowPlatformDesktop.cpp, WindowPlatformGLFW.cpp and WindowPlatformNoFallback.cpp
-//   (the OpenGL 4.0 context only);
-// - the browser: WindowPlatformWeb.cpp (WebGL2, no second context) and WindowPlatformBare.cpp
-//   (no desktop ties).
+// What differs between the targets around the window: the context asked for, how its GL entry
+// points are loaded and checked, the second context tried where the first cannot run the
+// fountain, when the window shows, full screen, what ties the window to the desktop (its names
+// and icon, the window system's own failures), and how a failure that ends the program reaches
+// a person. Application, ContextChoice, WindowCloser and main call these in their place.
+//
+// Each target compiles exactly one file that implements all of it, and opens with what that
+// target does and leaves out (cmake/Sources.cmake lists each target's files):
+// - Linux: WindowPlatformLinux.cpp (the ES 3.0 fallback, the Wayland checks);
+// - Windows: WindowPlatformWindows.cpp (OpenGL 4.0 only, the failure's message box);
+// - the browser: WindowPlatformWeb.cpp (WebGL2 from the page, which also shows failures).
 #pragma once
 
 #include <string>
@@ -28,8 +28,8 @@ void showWindow(GLFWwindow* window);
 const char* lastError();
 
 // Loads the GL entry points of the current context and checks that the fountain can run on it:
-// empty if it can, and its passes are then in use (render/GLPlatform.h); otherwise why not, as
-// one line without a prefix.
+// empty if it can, and its API's table is then in use (render/GLPlatform.h); otherwise why not,
+// as one line without a prefix.
 std::string loadOpenGL();
 using LoadContext = std::string (*)();  // a loader of that kind
 
@@ -68,5 +68,9 @@ std::string lostDisplay();
 inline bool displayHolds() {
     return lostDisplay().empty();
 }
+
+// After the one line that ends the program (`message`, UTF-8) went to standard error: shows it
+// where a person would otherwise never see it.
+void showFailureNotice(const char* message);
 
 }  // namespace windowplatform

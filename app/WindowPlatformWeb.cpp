@@ -1,7 +1,17 @@
-// The browser side of WindowPlatform.h: a WebGL2 context (OpenGL ES 3.0) on the page's canvas and
-// no second one, emscripten's GL entry points, and full screen through the page (web/page.js),
-// since a browser has no monitor to hand a window to and keeps F12 for its own tools when it
-// wants. The desktop ties, which a page has none of, come from WindowPlatformBare.cpp.
+// The browser build's window platform (app/WindowPlatform.h): emscripten's GLFW on the page's
+// canvas (web/page.js).
+//
+// Implements:
+// - the context: WebGL2 (OpenGL ES 3.0), which the page makes on the canvas, with emscripten's
+//   entry points, checked by its version, and the WebGL2 passes;
+// - full screen through the page, since a browser has no monitor to hand a window to and keeps
+//   F12 for its own tools when it wants;
+// - the failure notice: the page shows the one line in words, as the only place it is seen.
+// Leaves out:
+// - a second context: a canvas has one WebGL2 context, and without it there is nothing to try;
+// - GLFW's error text: emscripten's GLFW keeps none (Debian 12's has no glfwGetError);
+// - the window's identity: the browser names the tab after the page, whose icon is its own;
+// - a window-system check and a lost display: the page reports a lost context itself.
 #include "app/WindowPlatform.h"
 
 #include <GLES3/gl3.h>
@@ -18,6 +28,11 @@ namespace {
 EM_JS(void, pageToggleFullscreen, (), {
     if (globalThis.orvanelPage)
         globalThis.orvanelPage.toggleFullscreen();
+});
+
+EM_JS(void, pageShowFailure, (const char* text), {
+    if (globalThis.orvanelPage)
+        globalThis.orvanelPage.showFailure(UTF8ToString(text));
 });
 
 }  // namespace
@@ -37,7 +52,6 @@ void hintContext() {
 void showWindow(GLFWwindow*) {
 }
 
-// Emscripten's GLFW keeps no error text (the one of Debian 12's emscripten has no glfwGetError).
 const char* lastError() {
     return nullptr;
 }
@@ -50,11 +64,10 @@ std::string loadOpenGL() {
     const GLVersion version(text);
     if (!version.es || !version.enough())
         return std::string("WebGL2 is needed, the browser offers \"") + text + "\"";
-    glplatform::use(kOpenGLES);
+    glplatform::use(kOpenGLES);  // in this build, WebGL2's passes
     return "";
 }
 
-// A canvas has one WebGL2 context: without it there is nothing else to try.
 LoadContext hintFallback(int) {
     return nullptr;
 }
@@ -67,6 +80,23 @@ bool onFallback(GLFWwindow*) {
 // key event reaching the program, is no trouble: the canvas follows whatever the page shows.
 void toggleFullscreen(Application&) {
     pageToggleFullscreen();
+}
+
+void checkWindowSystem() {
+}
+
+void hintIdentity() {
+}
+
+void showIcon(GLFWwindow*) {
+}
+
+std::string lostDisplay() {
+    return std::string();
+}
+
+void showFailureNotice(const char* message) {
+    pageShowFailure(message);
 }
 
 }  // namespace windowplatform

@@ -1,12 +1,13 @@
-// Process entry: answers the command line's questions (app/CommandLine.h) before anything
-// starts, then runs the one Application and turns an escaping standard exception into a message
-// on standard error (and, where that would go unseen, app/FailureNotice.h) and exit status 1.
+// Process entry of the desktop program: answers the command line's questions (app/CommandLine.h)
+// before anything starts, then runs the one Application and turns an escaping standard exception
+// into a message on standard error (and, where that would go unseen, the platform's failure
+// notice, app/WindowPlatform.h) and exit status 1.
 #include <exception>
 #include <iostream>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/FailureNotice.h"
+#include "app/WindowPlatform.h"
 
 int main(int argc, char** argv) {
     const CommandLine commandLine(argc, argv);
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         app.run();
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
-        showFailureNotice(e.what());
+        windowplatform::showFailureNotice(e.what());
         return 1;
     }
     return 0;

@@ -1,82 +1,71 @@
-# The program's sources, listed once, relative to the source folder: what every build compiles,
-# and per target the few files that stand for its platform. Read by CMakeLists.txt (the desktop
-# libraries), web/CMakeLists.txt (the browser) and, run as a script, by the Windows compile check
-# (tests/windows/compile.sh); that half is at the bottom.
+# The program's sources, relative to the source folder: every file each target compiles, in one
+# list per target. The few files that differ between them are the platform's: the window side
+# (app/WindowPlatform*.cpp), the entry (main or the browser's), the ES passes where the target
+# can fall back to them, where the resources are read from and how pictures are decoded. Read by
+# CMakeLists.txt (Linux, Windows), web/CMakeLists.txt (the browser) and, run as a script, by the
+# Windows compile check (tests/windows/compile.sh); that half is at the bottom.
 
-# The camera: pure math, in every build.
-set(ORVANEL_CAMERA_SOURCES camera/FlyCamera.cpp)
-
-# The frame loop with what owns GLFW and the window, and the render code, the same in every build.
-set(ORVANEL_SHARED_SOURCES
+# The desktop program on Linux: OpenGL 4.0, or where that falls short OpenGL ES 3.0, through
+# GLEW; the resources in a table generated into the executable; FreeImage for the pictures.
+set(ORVANEL_LINUX_SOURCES
     app/Application.cpp
-    app/GLFWSession.cpp
-    app/WindowCloser.cpp
-    render/ParticleSystem.cpp
-    render/Scene.cpp
-    render/ShaderProgram.cpp)
-
-# The desktop program, on every operating system: desktop OpenGL through GLEW, the window tied to
-# its desktop entry, FreeImage for the pictures. The choice of the context is a library of its own
-# (orvanel_opengl_support) so the tests' windows link it alone; main is the executable's.
-set(ORVANEL_OPENGL_SUPPORT_SOURCES
+    app/CommandLine.cpp
     app/ContextChoice.cpp
+    app/GLFWSession.cpp
     app/GLVersion.cpp
     app/OpenGLSupport.cpp
-    render/GLPlatform.cpp
-    render/GLPlatformDesktop.cpp)
-# The window platform's second context (app/WindowPlatform.h), beside the choice that tries it:
-# where 4.0 falls short, Linux falls back to an OpenGL ES 3.0 context and its passes; Windows keeps
-# the 4.0 path only. The browser's platform file answers for itself: it has no other context.
-set(ORVANEL_ES_FALLBACK_SOURCES
-    app/WindowPlatformESFallback.cpp
-    render/GLPlatformES.cpp)
-set(ORVANEL_NO_FALLBACK_SOURCES app/WindowPlatformNoFallback.cpp)
-set(ORVANEL_MAIN_SOURCES app/main.cpp)
-set(ORVANEL_DESKTOP_SOURCES
-    app/CommandLine.cpp
-    app/WindowIdentity.cpp
+    app/WindowCloser.cpp
     app/WindowPlatformDesktop.cpp
-    app/WindowPlatformGLFW.cpp
-    render/GLPlatformMapped.cpp
+    app/main.cpp
+    camera/FlyCamera.cpp
+    render/GLPlatform.cpp
+    render/GLPlatformDesktop.cpp
+    render/GLPlatformES.cpp
+    render/ParticleSystem.cpp
+    render/Resource.cpp
+    render/Scene.cpp
+    render/ShaderProgram.cpp
     render/SpritePictureFreeImage.cpp)
-# The Wayland session's checks where GLFW speaks Wayland (CMakeLists.txt decides), and their
-# stand-in where it does not.
-set(ORVANEL_WAYLAND_SOURCES app/WaylandSession.cpp)
-set(ORVANEL_NO_WAYLAND_SOURCES app/WaylandSessionNone.cpp)
-# Where the desktop program finds its resources and shows a start-up failure besides standard
-# error: on Windows the executable's own resource section and a message box when it owns its
-# console alone; elsewhere the generated table and nothing more.
-set(ORVANEL_DESKTOP_WINDOWS_SOURCES
-    app/FailureNoticeWin32.cpp
-    render/ResourceWin32.cpp)
-set(ORVANEL_DESKTOP_OTHER_SOURCES
-    app/FailureNotice.cpp
-    render/Resource.cpp)
 
-# The browser build (with the shared sources and the camera): the page's canvas, the browser's
-# frame, the ES passes with WebGL2's buffer edit, stb for the pictures.
-set(ORVANEL_WEB_SOURCES
+# The desktop program on Windows: OpenGL 4.0 only, so no ES passes; the resources in the
+# executable's own resource section (resources/orvanel.rc).
+set(ORVANEL_WINDOWS_SOURCES
+    app/Application.cpp
+    app/CommandLine.cpp
     app/ContextChoice.cpp
+    app/GLFWSession.cpp
+    app/GLVersion.cpp
+    app/OpenGLSupport.cpp
+    app/WindowCloser.cpp
+    app/WindowPlatformDesktop.cpp
+    app/main.cpp
+    camera/FlyCamera.cpp
+    render/GLPlatform.cpp
+    render/GLPlatformDesktop.cpp
+    render/ParticleSystem.cpp
+    render/ResourceWin32.cpp
+    render/Scene.cpp
+    render/ShaderProgram.cpp
+    render/SpritePictureFreeImage.cpp)
+
+# The browser build: WebGL2 on the page's canvas, the frame run from the browser's animation
+# frames, the ES passes, the resources in the generated table, stb_image for the pictures.
+set(ORVANEL_WEB_SOURCES
+    app/Application.cpp
+    app/ContextChoice.cpp
+    app/GLFWSession.cpp
     app/GLVersion.cpp
     app/WebMain.cpp
-    app/WindowPlatformBare.cpp
+    app/WindowCloser.cpp
     app/WindowPlatformWeb.cpp
+    camera/FlyCamera.cpp
     render/GLPlatform.cpp
     render/GLPlatformES.cpp
-    render/GLPlatformWebGL.cpp
+    render/ParticleSystem.cpp
     render/Resource.cpp
+    render/Scene.cpp
+    render/ShaderProgram.cpp
     render/SpritePictureStb.cpp)
-
-# Everything a Windows build of the program compiles, for the compile check.
-set(ORVANEL_WINDOWS_SOURCES
-    ${ORVANEL_CAMERA_SOURCES}
-    ${ORVANEL_OPENGL_SUPPORT_SOURCES}
-    ${ORVANEL_NO_FALLBACK_SOURCES}
-    ${ORVANEL_SHARED_SOURCES}
-    ${ORVANEL_DESKTOP_SOURCES}
-    ${ORVANEL_NO_WAYLAND_SOURCES}
-    ${ORVANEL_DESKTOP_WINDOWS_SOURCES}
-    ${ORVANEL_MAIN_SOURCES})
 
 # Script mode: cmake -DLIST=WINDOWS -DOUTPUT=FILE -P Sources.cmake writes ORVANEL_<LIST>_SOURCES
 # to FILE, one path a line.

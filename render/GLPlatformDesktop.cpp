@@ -1,5 +1,6 @@
 // Desktop OpenGL 4.0 (compatibility context) as a GLPlatform: subroutines pick the pass, the
 // render pass takes its vertex count from the feedback object, point sprites are enabled.
+// Compiled by the desktop programs, whose context is OpenGL 4.0 wherever the driver can.
 #include "render/GLPlatform.h"
 
 #include "render/ResourceIds.h"
@@ -58,4 +59,5 @@ const GLPlatform kDesktopOpenGL = {
     selectPass,
     drawCaptured,
     uploadPicture,
+    glplatform::subtractFromEachMapped,
 };

@@ -1,12 +1,19 @@
 // OpenGL ES 3.0 and WebGL2 as a GLPlatform: a uniform picks the pass, the render pass draws the
 // captured points with their count, every point is a sprite whose size the vertex shader writes
 // (particle_es.vert, which cmake/ESShaders.cmake makes from resources/particle.vert), polygons
-// are always filled, and pictures go up as RGBA.
+// are always filled, and pictures go up as RGBA. The desktop program on Linux uses it where
+// OpenGL 4.0 falls short, the browser build always. The one thing the two builds do apart is
+// reading a buffer back: native ES maps it, WebGL2 maps nothing for reading and copies it.
 #include "render/GLPlatform.h"
 
 #include <memory>
 
 #include "render/ResourceIds.h"
+
+#ifdef __EMSCRIPTEN__
+// WebGL2's getBufferSubData, which emscripten provides and its ES 3.0 header does not declare.
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
 
 namespace {
 
@@ -59,6 +66,20 @@ void uploadPicture(GLsizei width, GLsizei height, GLenum format, const void* pix
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
 }
 
+#ifdef __EMSCRIPTEN__
+// WebGL2 maps buffers for writing only, so the values are read into a copy and written back.
+bool subtractFromEachCopied(GLuint buffer, GLint count, float amount) {
+    std::unique_ptr<float[]> values(new float[static_cast<std::size_t>(count)]);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count * sizeof(float));
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, bytes, values.get());
+    for (GLint i = 0; i < count; ++i)
+        values[i] = values[i] - amount;
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, values.get());
+    return true;
+}
+#endif  // __EMSCRIPTEN__
+
 }  // namespace
 
 const GLPlatform kOpenGLES = {
@@ -73,4 +94,9 @@ const GLPlatform kOpenGLES = {
     selectPass,
     drawCaptured,
     uploadPicture,
+#ifdef __EMSCRIPTEN__
+    subtractFromEachCopied,
+#else
+    glplatform::subtractFromEachMapped,
+#endif
 };

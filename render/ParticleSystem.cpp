@@ -180,8 +180,8 @@ void ParticleSystem::render(const ShaderProgram& program, glm::mat4 projection, 
 // the next update pass reads need rewriting: that pass overwrites the other half whole. With
 // these magnitudes the float subtractions are exact, so every age is kept bit for bit.
 void ParticleSystem::rebaseClock() {
-    if (!glplatform::subtractFromEach(startTimeBuffers[1 - drawIndex], particleCount,
-                                      kClockRebasePeriod))
+    if (!glplatform::current().subtractFromEach(startTimeBuffers[1 - drawIndex], particleCount,
+                                                kClockRebasePeriod))
         return;  // nothing moved, so the ages are still right; the next tick tries again
     time = time - kClockRebasePeriod;
 }

@@ -1,8 +1,6 @@
 // readResource over the executable's own resources (resources/orvanel.rc), for Windows builds;
 // the shader compiler and the sprite loader call it. Elsewhere render/Resource.cpp searches the
 // table that the build generates instead.
-#ifdef _WIN32
-
 #include "render/Resource.h"
 
 #include <cstring>
@@ -48,5 +46,3 @@ void freeResource(const ResourceBytes& resource) {
     if (resource.handle != nullptr)
         FreeResource(static_cast<HGLOBAL>(resource.handle));
 }
-
-#endif  // _WIN32

@@ -1,6 +1,8 @@
 // The start-up decision on the context: which API a version string names, whether the fountain
-// can run on the desktop context or on the ES fallback's, and the one line that says why not.
-// Pure: each case is what inspect() would have read from a driver.
+// can run on the desktop context or on the ES fallback's, the one line that says why not, and
+// that no API's table is in use before a context was checked. Pure: each case is what inspect()
+// would have read from a driver.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/OpenGLSupport.h"
+#include "render/GLPlatform.h"
 
 namespace {
 
@@ -142,4 +145,18 @@ TEST(OpenGLSupportTest, DecidesFromVersionAndEntryPoints) {
         support.missing = c.missing;
         EXPECT_EQ(support.shortfall(), c.shortfall);
     }
+}
+
+// Until the window side has checked a context and put its API's table in use, the render code
+// has no table to call: asking for one is a one-line error, never a call through nothing.
+TEST(OpenGLSupportTest, NoTableIsInUseBeforeAContextIsChecked) {
+    try {
+        glplatform::current();
+        FAIL() << "current() gave a table before any was put in use";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ("orvanel: the render code ran before any OpenGL context was checked",
+                     e.what());
+    }
+    glplatform::use(kOpenGLES);
+    EXPECT_EQ(&kOpenGLES, &glplatform::current());
 }

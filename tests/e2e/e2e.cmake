@@ -14,7 +14,7 @@ function(orvanel_variant name vertex fragment sprite)
     if(ARGC GREATER 4)
         set(icon ${ARGV4})
     endif()
-    add_executable(${name} ${PROJECT_SOURCE_DIR}/${ORVANEL_MAIN_SOURCES})
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/${ORVANEL_MAIN_SOURCE})
     orvanel_embed_resources(${name}
         SHADER ${ORVANEL_RESOURCE_VERTEX_SHADER} ${vertex}
         SHADER ${ORVANEL_RESOURCE_FRAGMENT_SHADER} ${fragment}

@@ -6,10 +6,25 @@
 #
 # FILE gets one line per function, ORVANEL_GL_CALL(glName), sorted and without repeats. A call is
 # "gl", an upper-case letter, more name, then "(": GLFW's, GLEW's and GLM's names do not match.
+# What only the browser build compiles, from "#ifdef __EMSCRIPTEN__" to the next "#endif", is no
+# call of the desktop program's and is left out.
 string(REPLACE "^" ";" sources "${SOURCES}")
 set(names "")
 foreach(source IN LISTS sources)
     file(READ "${source}" text)
+    string(FIND "${text}" "#ifdef __EMSCRIPTEN__" begin)
+    while(NOT begin EQUAL -1)
+        string(SUBSTRING "${text}" ${begin} -1 rest)
+        string(FIND "${rest}" "#endif" length)
+        if(length EQUAL -1)
+            message(FATAL_ERROR "${source}: #ifdef __EMSCRIPTEN__ without its #endif")
+        endif()
+        string(SUBSTRING "${text}" 0 ${begin} before)
+        math(EXPR after "${begin} + ${length}")
+        string(SUBSTRING "${text}" ${after} -1 rest)
+        set(text "${before}${rest}")
+        string(FIND "${text}" "#ifdef __EMSCRIPTEN__" begin)
+    endwhile()
     # The character before the name keeps identifiers that merely end in "gl..." out. A space
     # after every "(" leaves that character to a call nested in another call's arguments.
     string(REPLACE "(" "( " text "${text}")
