@@ -104,8 +104,8 @@ void Application::setUpWindow() {
     windowplatform::showIcon(window);  // throws for an icon picture that cannot be decoded
 }
 
-// The context GLFW made with its defaults first, exactly as when 4.0 was all there was; where it
-// falls short, the ES fallback's. Where neither can run the fountain, one line names both.
+// The context GLFW made with its defaults first; where it falls short, the ES fallback's. Where
+// neither can run the fountain, one line names both.
 void Application::loadOpenGL() {
     ContextChoice choice = contextChoice();
     window = choice.settle(window, windowplatform::loadOpenGL);

@@ -45,13 +45,13 @@ class Application {
     // scene. Throws a one-line std::runtime_error on failure; what it had made is released by
     // shutdown() or with the Application.
     void start();
-    // Start-up steps 2 to 6: the window with its names and icon, its user pointer, the four
-    // handlers, the current context. The window stays hidden until start() has checked the
-    // context.
+    // The window with its names and icon, its user pointer, the four handlers, the current
+    // context. The window stays hidden until start() has checked the context.
     void openWindow();
     // One turn of the loop: events, the clock's ticks, one draw shown.
     void frame();
-    // Steps 2 to 4 of a frame with the clock reading `now`: as many ticks as have built up.
+    // The clock read as `now`: the time since the last frame added to the accumulator, and as
+    // many ticks run as have built up.
     void advanceClock(double now);
     // The last steps of every frame: the scene drawn once and shown. Pictures and measurements
     // that run their own ticks (one per frame, as a 60 Hz display would) end each frame here too.
@@ -70,8 +70,8 @@ class Application {
     void buildScene();
 };
 
-// The window event handlers, registered by run(). Each finds the Application through the
-// window's user pointer.
+// The window event handlers, registered on each window the Application makes (setUpWindow). Each
+// finds the Application through the window's user pointer.
 void onFramebufferSize(GLFWwindow* window, int width, int height);
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
 void onCursorPos(GLFWwindow* window, double x, double y);

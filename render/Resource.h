@@ -1,6 +1,8 @@
-// Embedded resources: the two shader sources and the sprite picture, built into the executable.
-// readResource finds one by type name and numeric id; the shader compiler and the sprite loader
-// call it. The program never opens a file at run time.
+// Embedded resources, built into the executable under the ids of render/ResourceIds.h: the
+// shader sources of each API, the sprite picture and the window icon's. readResource finds one
+// by type name and numeric id; the shader compiler and the picture loader call it. The program
+// never opens a file at run time. Implemented by Resource.cpp over a generated table and, on
+// Windows, by ResourceWin32.cpp over the executable's own resources.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +20,6 @@ ResourceBytes readResource(const char* type, unsigned short id);
 // Gives back what readResource locked, once the caller has copied the bytes out.
 void freeResource(const ResourceBytes& resource);
 
-#ifndef _WIN32
 // Off Windows the resources live in a table that the build generates into each executable
 // (cmake/EmbedResources.cmake).
 struct EmbeddedResource {
@@ -33,4 +34,3 @@ extern const std::size_t kEmbeddedResourceCount;
 
 // Tests swap in a table of their own; nullptr brings back the built-in one.
 void useResourceTable(const EmbeddedResource* table, std::size_t count);
-#endif

@@ -1,8 +1,8 @@
 // The sprite picture, decoded from its embedded PNG and held while ParticleSystem uploads it into
 // the sprite texture; the desktop program reads its window icon's picture the same way
-// (app/WindowIdentity). SpritePictureFreeImage.cpp decodes with FreeImage on the desktop;
-// SpritePictureStb.cpp with stb_image in the browser build, where FreeImage does not exist.
-// Either way the rows arrive bottom first, as GL takes t = 0.
+// (app/WindowPlatformDesktop.cpp). SpritePictureFreeImage.cpp decodes with FreeImage on the
+// desktop; SpritePictureStb.cpp with stb_image in the browser build, where FreeImage does not
+// exist. Either way the rows arrive bottom first, as GL takes t = 0.
 #pragma once
 
 #include <memory>
@@ -15,7 +15,7 @@ class SpritePicture {
   public:
     GLsizei width = 0;
     GLsizei height = 0;
-    GLenum format = 0;              // the upload format that reads the pixels as red, green, blue, alpha
+    GLenum format = 0;  // the upload format that reads the pixels as red, green, blue, alpha
     const void* pixels = nullptr;  // 4 bytes a pixel, rows bottom first, each 4 * width bytes
 
     // Decodes resource ("IMAGE", resourceId). A picture that cannot be found or decoded throws

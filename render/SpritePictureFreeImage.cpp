@@ -23,8 +23,7 @@ struct SpritePicture::Decoded {
     }
 };
 
-SpritePicture::SpritePicture(unsigned short resourceId, const char* what)
-    : decoded(new Decoded) {
+SpritePicture::SpritePicture(unsigned short resourceId, const char* what) : decoded(new Decoded) {
     const ResourceBytes resource = readResource("IMAGE", resourceId);
     Decoded& d = *decoded;
     d.bytes.reset(new BYTE[resource.length]);
@@ -36,8 +35,7 @@ SpritePicture::SpritePicture(unsigned short resourceId, const char* what)
 
     d.stream = FreeImage_OpenMemory(d.bytes.get(), static_cast<DWORD>(resource.length));
     const FREE_IMAGE_FORMAT fileType = FreeImage_GetFileTypeFromMemory(d.stream, 0);
-    d.decoded =
-        fileType == FIF_UNKNOWN ? nullptr : FreeImage_LoadFromMemory(fileType, d.stream, 0);
+    d.decoded = fileType == FIF_UNKNOWN ? nullptr : FreeImage_LoadFromMemory(fileType, d.stream, 0);
     d.converted = d.decoded ? FreeImage_ConvertTo32Bits(d.decoded) : nullptr;
     if (!d.converted) {
         failure(what, resourceId,

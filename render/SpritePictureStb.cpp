@@ -14,13 +14,10 @@
 struct SpritePicture::Decoded {
     stbi_uc* pixels = nullptr;
 
-    ~Decoded() {
-        stbi_image_free(pixels);
-    }
+    ~Decoded() { stbi_image_free(pixels); }
 };
 
-SpritePicture::SpritePicture(unsigned short resourceId, const char* what)
-    : decoded(new Decoded) {
+SpritePicture::SpritePicture(unsigned short resourceId, const char* what) : decoded(new Decoded) {
     const ResourceBytes resource = readResource("IMAGE", resourceId);
     if (resource.length == 0)
         failure(what, resourceId, "it is not in the executable");
@@ -37,7 +34,8 @@ SpritePicture::SpritePicture(unsigned short resourceId, const char* what)
     freeResource(resource);
     if (!decoded->pixels) {
         failure(what, resourceId,
-                recognised ? "the picture cannot be decoded" : "not a picture format that can be read");
+                recognised ? "the picture cannot be decoded"
+                           : "not a picture format that can be read");
     }
     width = w;
     height = h;

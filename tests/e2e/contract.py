@@ -31,7 +31,7 @@ class Viewer:
 
 
 # The steps of a desktop backend, each a method of Backend; a backend defines those that the
-# scenarios it supports call (matrix.STEPS says which those are).
+# scenarios it supports call (matrix.SCENARIOS and matrix.PART_STEPS say which those are).
 STEPS = (
     "check", "start", "stop", "kill", "program_start", "program_stderr", "window_shown",
     "window_focus", "window_identity", "window_checks", "window_geometry", "window_fullscreen",
