@@ -4,10 +4,10 @@
 // and icon, the window system's own failures), and how a failure that ends the program reaches
 // a person. Application, ContextChoice, WindowCloser and main call these in their place.
 //
-// Each target compiles exactly one file that implements all of it, and opens with what that
-// target does and leaves out (cmake/Sources.cmake lists each target's files):
-// - Linux: WindowPlatformLinux.cpp (the ES 3.0 fallback, the Wayland checks);
-// - Windows: WindowPlatformWindows.cpp (OpenGL 4.0 only, the failure's message box);
+// Each target compiles exactly one file that implements all of it, and opens with what it does
+// and leaves out on each system (cmake/Sources.cmake lists each target's files):
+// - the desktop program, Linux and Windows: WindowPlatformDesktop.cpp, GLFW and GLEW (on Linux
+//   the ES 3.0 fallback and the Wayland checks, on Windows OpenGL 4.0 only and a message box);
 // - the browser: WindowPlatformWeb.cpp (WebGL2 from the page, which also shows failures).
 #pragma once
 
