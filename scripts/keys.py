@@ -84,12 +84,12 @@ def key_tokens(text):
 # --- the places -----------------------------------------------------------------------------
 
 def readme(rows):
-    lines = ["| Key | What it does |", "|---|---|"]
+    lines = ["", "| Key | What it does |", "|---|---|"]
     for row in rows:
         keys = "".join(("`%s`" % t if t not in NAMED_KEYS else t) if is_key else t
                        for is_key, t in key_tokens(row.keys))
         lines.append("| %s | %s |" % (keys, row.words))
-    return lines
+    return lines + [""]
 
 
 def roff(text):
