@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The keys in every place a user reads them, written from the one table app/keys.txt: the
-README, the manual page, --help and the Windows zip's README.txt. Each place holds its keys as a
-block that this script writes whole.
+README, the manual page, --help, the page's line of keys and touch buttons, and the Windows zip's
+README.txt. Each place holds its keys as a block that this script writes whole.
 
     keys.py                            writes the blocks from the table
     keys.py --check [--program PATH]   changes nothing; fails naming each place whose block
@@ -9,11 +9,15 @@ block that this script writes whole.
                                        that the table does not name (or the other way round);
                                        given the program, also when its --help differs
 
-Python's standard library only.
+Python's standard library only. The key events the page's buttons send come from the Python
+drivers' one table of key names, tests/e2e/keyboard.py.
 """
 import argparse
 import collections
 import difflib
+import functools
+import html
+import importlib.util
 import os
 import re
 import subprocess
@@ -35,6 +39,8 @@ Command = collections.namedtuple("Command", "keys button")
 JOINS = re.compile(r"(, | or | / |keypad )")
 # The keys named by a word, as the desktop's docs write them.
 NAMED_KEYS = {"Up", "Down", "Left", "Right"}
+# Glyphs on the buttons: shown, but not read out.
+GLYPHS = set("◀▶⟲⟳▲▼")
 
 
 def split_pair(text, count, separator=" / "):
@@ -145,6 +151,54 @@ def zip_readme(rows):
     return lines
 
 
+@functools.lru_cache(maxsize=None)
+def drivers_keys():
+    """tests/e2e/keyboard.py, read from its file: the scripts are no package of the tests."""
+    spec = importlib.util.spec_from_file_location(
+        "keyboard", os.path.join(ROOT, "tests", "e2e", "keyboard.py"))
+    keyboard = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(keyboard)
+    return keyboard
+
+
+def dom_key(name):
+    """The key event a button sends for a desktop key, from the drivers' key table."""
+    keyboard = drivers_keys()
+    key = keyboard.KEYS.get(name.lower() if len(name) == 1 else name) or keyboard.BY_TEXT.get(name)
+    if key is None:
+        raise SystemExit("%s: no key event for %r in tests/e2e/keyboard.py" % (TABLE, name))
+    return key
+
+
+def page(rows):
+    lines = []
+    for row in rows:
+        if row.page == "-":
+            continue  # named with another row's keys
+        keys, _, word = row.page.partition(" ")
+        kbd = "/".join("<kbd>%s</kbd>" % html.escape(k) for k in keys.split("/"))
+        lines.append('  <span class="key">%s %s</span>' % (kbd, html.escape(word)))
+    lines += ["  <!-- Each button presses the key it names (data-key, data-code, data-key-code: the key "
+              "event's",
+              "       fields), so the program hears it as that key. A screen reader reads its name in "
+              "words",
+              "       (aria-label), not its glyph. -->"]
+    for row in rows:
+        for command in row.commands:
+            if not command.button:
+                continue
+            key = dom_key(command.keys[0])
+            label, _, name = command.button.partition(" = ")
+            name = name or "".join(c for c in label if c not in GLYPHS).strip()
+            shown = "".join('<span aria-hidden="true">%s</span>' % c if c in GLYPHS
+                            else html.escape(c) for c in label)
+            named = ' aria-label="%s"' % html.escape(name) if name != label else ""
+            lines.append('  <button class="pad" type="button" data-key="%s" data-code="%s" '
+                         'data-key-code="%d"%s>%s</button>'
+                         % (html.escape(key.key), key.code, key.key_code, named, shown))
+    return lines
+
+
 def marked(comment):
     """The block between the two marker lines, whatever comment syntax holds them."""
     def find(lines, path):
@@ -173,6 +227,7 @@ PLACES = [
     ("README.md", marked("<!-- %s -->"), readme),
     ("packaging/orvanel.6", marked('.\\" %s'), manual_page),
     ("app/CommandLine.cpp", marked("// %s"), help_source),
+    ("web/index.html", marked("<!-- %s -->"), page),
     ("packaging/windows/README.txt", under_heading, zip_readme),
 ]
 
