@@ -19,11 +19,13 @@ const char* const help =
     "  --version  print the version and exit\n"
     "\n"
     "Keys:\n"
-    "  ] or keypad +    drift faster         - [ or keypad -   drift slower\n"
-    "  S                stop                 Q / A             step up / down\n"
-    "  P / O            step right / left    K / L             turn left / right\n"
-    "  Up / Down        tilt down / up       Right / Left      roll right / left\n"
-    "  F12              full screen and back\n"
+    // The keys, written by scripts/keys.py from app/keys.txt: edit them there.
+    "  ] or keypad +     drift faster          -, [ or keypad -  drift slower\n"
+    "  S                 stop                  Q / A             step up / down\n"
+    "  O / P             step left / right     K / L             turn left / right\n"
+    "  Up / Down         tilt down / up        Left / Right      roll left / right\n"
+    "  F12               full screen and back\n"
+    // End of the keys.
     "Close the window to quit.\n";
 
 bool isOption(const std::string& argument) {

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the fountain from the real Scene under Xvfb, one tick per frame
-# as a 60 Hz display would show it: docs/fountain.png, a still of the whole 800 x 600 window, and
-# docs/fountain.gif, a seamless loop. Builds orvanel_snapshot into build-perf/. Then the browser
-# build's page in headless Chromium, docs/web.png (tests/web/picture.py), built into build-web/,
-# with the same keys and frames, also at one tick per frame.
+# Makes every picture in the README and docs/ from the real code, under Xvfb:
+# - the README's pictures of the fountain from the real Scene, one tick per frame as a 60 Hz
+#   display would show it: docs/fountain.png, a still of the whole 800 x 600 window, and
+#   docs/fountain.gif, a seamless loop; then the browser build's page in headless Chromium,
+#   docs/web.png (tests/web/picture.py), built into build-web/, with the same keys and frames,
+#   also at one tick per frame;
+# - the pictures of docs/how-it-works.md (scripts/how-it-works-pictures.sh).
+# Builds the tools into build-perf/. docs/scaling.png is scripts/perf.sh's, from its measurements.
+#
+#   make-pictures.sh [readme | how-it-works]     both when neither is named
 set -euo pipefail
 cd "$(dirname "$0")/.."
+which=${1:-all}
+case "$which" in
+all | readme | how-it-works) ;;
+*) echo "usage: make-pictures.sh [readme | how-it-works]" >&2; exit 2 ;;
+esac
 bash scripts/setup.sh
 
 build=build-perf
 cmake --preset "$build" >/dev/null  # the preset of that name (CMakePresets.json)
-cmake --build --preset "$build" -j"$(nproc)" --target orvanel_snapshot
+cmake --build --preset "$build" -j"$(nproc)" \
+    --target orvanel_snapshot orvanel_halves orvanel_particle_life
+
+if [ "$which" != readme ]; then
+    bash scripts/how-it-works-pictures.sh "$build"
+    [ "$which" = all ] || exit 0
+fi
 
 frames="$(mktemp -d)"
 trap 'rm -rf "$frames"' EXIT

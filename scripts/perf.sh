@@ -303,66 +303,6 @@ on a first visit in a fresh browser (the GPU process, SwiftShader and the wasm c
 first time) and on the next visit in the same browser. That frame shows the particles that have
 left the origin by then; the browser tests check on a screenshot that the fountain is there.
 
-### Where the site's extra CPU goes in Chromium
-
-\`bench/web/trace.py SITE_DIR OUT_DIR 40 5\` opens both pages as \`measure.py\` does, but in the
-same 800 × 630 viewport (the site's 800 × 600 canvas above its 30-pixel line of keys, the
-mechanism's 800 × 600 canvas above 30 black pixels), reads every thread's CPU time from the
-scheduler (\`/proc/PID/task/TID/schedstat\`) over 40 frames, then records a DevTools trace of 40
-more (renderer main thread, compositor, GPU process, viz, V8, Blink, gpu), over 5 rounds with
-the pages taking turns. It was run while a CI run used the machine (load average 5 to 8 on its 2
-cores), so one thread's figure moves by a few per cent from round to round; the pages are
-compared thread by thread. Before is the page as of commit \`81a983e\`, after is with the change
-below; CPU ms per frame, medians of 5 rounds:
-
-| Process: threads | Site, before | Mechanism | Site, after | Mechanism |
-|---|---|---|---|---|
-| GPU process: SwiftShader's workers (the drawing) | 88.20 | 86.37 | 88.89 | 86.42 |
-| GPU process: the others (\`CrGpuMain\`, viz compositor, IO) | 4.42 | 4.50 | 4.38 | 4.32 |
-| renderer: main thread | 3.02 | 2.94 | 2.95 | 3.12 |
-| … of it the animation frame's callback (trace) | 0.55 | 0.33 | 0.58 | 0.33 |
-| renderer: compositor and IO | 2.72 | 2.83 | 2.61 | 2.82 |
-| browser: main, IO and DevTools | 4.22 | 5.01 | 4.86 | 4.89 |
-| browser: \`Gamepad polling thread\` | 1.22 | – | – | – |
-| all threads | 103.89 | 101.69 | 103.77 | 101.72 |
-
-- **Gamepads: the site's own cost, now gone.** The one thread the mechanism does not have is
-  Chromium's \`Gamepad polling thread\` in the browser process: 1.22, 1.40, 1.75 and 2.15 ms per
-  frame in four runs, 19 to 26 wake-ups a frame, some 15 ms of CPU a second whatever the
-  frame rate. Emscripten's GLFW listens for \`gamepadconnected\` and \`gamepaddisconnected\` on the
-  window from \`glfwInit\` on, for its joystick functions, and a page with such a listener has
-  Chromium poll the gamepads for it as long as it is open. The program reads no joystick, so
-  \`app/WebMain.cpp\` takes both listeners away once the program has started; the browser tests
-  require that none is left (\`FountainAndKeys\`). After it the thread does nothing.
-- **The animation frame: the program's frame in wasm, 0.25 ms more.** The callback takes
-  0.58 ms against the mechanism's 0.33: the program's frame in wasm with emscripten's GL calls and
-  main loop, where the mechanism calls WebGL from plain JavaScript. Of it, the page's \`fit()\`,
-  which reads the canvas's box before each frame, costs 0.04 ms (a style and layout check that
-  finds nothing to do). That is 0.2 % of a frame, the same work in another form, and is left.
-- **The rest is the engine's drawing, alike for both pages.** SwiftShader's workers take 85 % of
-  either page's CPU. Their difference between the pages was +1.83 and +2.47 ms in the runs above
-  and −3.25, +1.67, +0.06, +2.87, +0.27 and −0.50 ms in six more of 2 to 5 rounds: a few per cent
-  of noise around no difference. Two checks of what could differ: the mechanism drawing with
-  the site's one program (both passes in one vertex shader, chosen by \`RenderPass\`) costs what
-  it costs with its two minimal programs (SwiftShader's CPU, same-round ratio 0.997,
-  0.965–1.029, 6 rounds); and the mechanism in the site's 800 × 630 viewport against its own
-  800 × 600 (the taller viewport tried earlier): 1.012 (0.993–1.029) for the whole browser, so
-  the 30 rows of keys cost about 1 % at most. Nothing else of the page works per frame: its key
-  line, layout, touch buttons, style and \`window.orvanel\` give the renderer's compositor and the
-  viz compositor no more work than the mechanism's bare canvas.
-
-\`measure.py\` with 5 rounds on the same busy machine (8 to 10 frames a second), twice for each
-page, same-round CPU ratio site / mechanism, median (min–max):
-
-| Page | First run | Second run |
-|---|---|---|
-| before (commit \`81a983e\`) | 1.007 (0.909–1.109) | 1.028 (0.944–1.113) |
-| after (nothing listens for gamepads) | 0.983 (0.935–1.043) | 1.013 (0.962–1.034) |
-
-The site now costs what the mechanism costs, within the 1.05 of the goal, and the rest of its
-cost is Chromium's: SwiftShader drawing the same sprites for both pages. The site's size after
-the change: 479920 bytes.
-
 ### Three engines
 
 The same measurement in Debian's Firefox ESR $firefox_version, headless, WebGL2 from Mesa's
@@ -370,8 +310,8 @@ llvmpipe through EGL (driven through its WebDriver BiDi), and in WebKitGTK $webk
 MiniBrowser under Xvfb (driven by WebKitWebDriver). Neither has Chromium's virtual time, so their
 frames run in real time and the clocks are read within about 10 ms of a frame's end. The site's
 camera stands at its start all the same: the server holds the program's wasm back until the page
-has loaded, and the first frame hears S before its first tick (through the page's hook before each
-frame, once, as a key event on the window).
+has loaded, and the program hears S before its first tick (from the page's hook just before
+\`main()\`, once \`main()\` has returned, as a key event on the window).
 
 | Engine | Site frames per second | First frame of a first visit, ms (median) | Page / mechanism per frame, CPU (wall) |
 |---|---|---|---|
@@ -387,39 +327,14 @@ $(cat "$out/web-firefox.md")
 
 $(cat "$out/web-webkit.md")
 
-### The first paint and the program's one WebGL2 context
+### Looking closer
 
-Until 2026-12-18 the page decided whether WebGL2 was there by making a context on a canvas of its
-own, in its first script task, before anything was painted; the program then made its own. Now
-\`web/page.js\` only looks for the engine's WebGL2 (its global) at first, fetches the program at
-once, and makes the program's context on the program's canvas, with the attributes the program
-needs, when the program has arrived and compiled, just before its \`main()\` (emscripten's
-\`preRun\`; without a context the page says so and \`main()\` never runs). Emscripten's GLFW, asking
-that canvas for WebGL2, gets the same context, so the page makes one context, not two (the
-browser tests count them: \`FountainAndKeys\` requires exactly one), and nothing but the page's
-own parsing stands before its first paint. The service worker is asked for after the first
-frame, so that its downloads do not compete with it.
-
-A first visit in a fresh browser, the page before (as of commit \`760a09d\`, the probe on a spare
-canvas) and after, measured with \`bench/web/first_visit.py --rounds 10\` (the two builds taking
-turns, a warm-up round dropped) on a quiet machine (no other work; the browsers themselves bring
-the load average to about 3), ms from the navigation's start, median (min–max):
-
-| Engine | First contentful paint, before | after | End of the first frame, before | after |
-|---|---|---|---|---|
-| Chromium (SwiftShader) | 1528 (648–1684) | 1698 (948–2164) | 1959 (932–2083) | 1507 (617–1866) |
-| Firefox ESR (llvmpipe) | 229 (202–249) | 243 (200–313) | 680 (621–743) | 613 (518–667) |
-| WebKitGTK (llvmpipe) | 372 (162–409) | 364 (331–407) | 376 (342–729) | 364 (330–406) |
-
-With one context the fountain's first frame comes sooner in every engine: by 452 ms (23 %) in
-Chromium, 67 ms (10 %) in Firefox and 12 ms (3 %) in WebKit. The first paint moves within its
-spread: in Firefox and WebKit it was already early, and in Chromium it waits for the GPU process
-and SwiftShader to present anything at all, which the page cannot hurry (two runs of 5 rounds
-gave medians of 752 and 1664 ms before, 660 and 1940 ms after). A first version of the change
-painted first and only then made the context and fetched the program; in Chromium it came out
-slower than the old page, since it put those steps in a row, so the program is fetched at once
-and its context made just before it runs. The tool waits up to 5 s after the first frame for the
-paint's entry, which an engine may queue after that frame.
+Two tools look closer than \`measure.py\` and are run by hand.
+\`bench/web/trace.py SITE_DIR OUT_DIR 40 5\` reads every thread's CPU time of the site and of the
+mechanism from the scheduler and records a DevTools trace of each, so the two pages can be
+compared thread by thread; \`bench/web/first_visit.py --rounds 10\` measures a first visit's first
+contentful paint and the end of its first frame for two builds taking turns. What they found, and
+the changes it led to, are in the commits that changed this page (\`git log docs/performance.md\`).
 WEB
 
 cat <<ALLOC

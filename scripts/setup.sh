@@ -109,8 +109,9 @@ test_packages=(
     # reprotest varies them (faketime for the time, locales-all for a locale other than C),
     # diffoscope shows what differs
     reprotest diffoscope-minimal faketime locales-all
-    # the scaling plot of scripts/perf.sh
-    gnuplot-nox
+    # the scaling plot of scripts/perf.sh and the pictures of docs/how-it-works.md, whose words
+    # are set in DejaVu Sans
+    gnuplot-nox fonts-dejavu-core
     # Wayland end to end: a compositor that needs no GPU, and its screenshots
     sway grim
     # GNOME's and KDE's compositors in D-Bus sessions of their own; mutter's screen cast goes

@@ -190,7 +190,7 @@ TEST_F(ParticleShadersGLTest, RenderPassScalesColourAndAlphaByTransp) {
     const float time = 2.5f;
     const float startTime = time - 0.6f;  // half a lifetime old
     load({{{0, 0, 0}, {0, 0, 0}, startTime, {0, 0, 0}}}, time);
-    const float transp = 1.0f - (time - startTime) / kLifetime;
+    const float transp = reference::transparency(startTime, time);
     glBindTexture(GL_TEXTURE_2D, scene.particles->texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     scene.projection = glm::mat4(1.0f);

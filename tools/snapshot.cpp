@@ -9,6 +9,9 @@
 //
 // Either form may start with --keys "K*90 P*150 ...": camera keys pressed before the first
 // frame, each NAME or NAME*TIMES, where NAME is a letter, UP, DOWN, LEFT, RIGHT, [ , ] or -.
+// Then --rate HZ: instead of one tick per frame, the frames come HZ times a second of the
+// program's clock and the program's own fixed-step clock decides how many ticks each runs, as on
+// a display (or a driver) that shows HZ frames a second.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -90,15 +93,10 @@ bool pressKeys(Scene& scene, const std::string& list) {
     return true;
 }
 
-// One frame as a steady 60 Hz display runs it: one tick, then the program's own end of a frame.
-void frame(Application& app) {
-    app.scene.update();
-    app.present();
-}
-
 // What the command line asks for.
 struct Request {
     std::string keys;    // --keys, or none
+    double rate = 0.0;   // --rate: frames per second of the clock; 0 for one tick per frame
     std::string output;  // OUTPUT.png, or the series' PREFIX
     int warmUp = 240;    // frames before the first picture
     int every = 0;       // frames between the pictures of a series
@@ -106,15 +104,29 @@ struct Request {
     bool series = false;
 };
 
+// One frame. As a steady 60 Hz display runs it: one tick, then the program's own end of a frame.
+// At another rate: the clock read `frames` frames of 1/rate s after the start, its ticks run by
+// the program's own clock, then the same end. The clock is given, not read: the pictures show
+// the rate asked for however slowly this machine draws them.
+void frame(Application& app, const Request& request, long frames) {
+    if (request.rate > 0.0)
+        app.advanceClock(static_cast<double>(frames) / request.rate);
+    else
+        app.scene.update();
+    app.present();
+}
+
 // The program's own start, then the pictures asked for; true when every one was saved. A failed
 // start throws the same one line the program would print, and the Application, which ends on the
 // way out, closes its window first.
 bool takePictures(const Request& request) {
     Application app;
     app.start();
+    app.lastTime = 0.0;  // the clock of --rate counts from here
+    long frames = 0;
     bool ok = pressKeys(app.scene, request.keys);
     for (int i = 0; ok && i < request.warmUp; ++i)
-        frame(app);
+        frame(app, request, ++frames);
     if (ok && !request.series)
         ok = saveFrame(app.window, request.output);
     for (int n = 0; ok && n < request.count; ++n) {
@@ -122,7 +134,7 @@ bool takePictures(const Request& request) {
         std::snprintf(suffix, sizeof suffix, "-%03d.png", n);
         ok = saveFrame(app.window, request.output + suffix);
         for (int i = 0; ok && i < request.every; ++i)
-            frame(app);
+            frame(app, request, ++frames);
     }
     return ok;
 }
@@ -136,9 +148,15 @@ int main(int argc, char** argv) {
         argc -= 2;
         argv += 2;
     }
-    if (argc != 2 && argc != 3 && argc != 5) {
-        std::fprintf(stderr, "usage: orvanel_snapshot [--keys KEYS] OUTPUT.png [FRAMES]\n"
-                             "       orvanel_snapshot [--keys KEYS] PREFIX FRAMES EVERY COUNT\n");
+    if (argc >= 3 && std::strcmp(argv[1], "--rate") == 0) {
+        request.rate = std::atof(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
+    if ((argc != 2 && argc != 3 && argc != 5) || request.rate < 0.0) {
+        std::fprintf(stderr,
+                     "usage: orvanel_snapshot [--keys KEYS] [--rate HZ] OUTPUT.png [FRAMES]\n"
+                     "       orvanel_snapshot [--keys KEYS] [--rate HZ] PREFIX FRAMES EVERY COUNT\n");
         return 2;
     }
     request.output = argv[1];

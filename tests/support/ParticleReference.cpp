@@ -35,6 +35,12 @@ Particle step(Particle p, float time) {
     return p;
 }
 
+float transparency(float startTime, float time) {
+    if (time < startTime)
+        return 0.0f;
+    return 1.0f - (time - startTime) / kLifetime;
+}
+
 Fountain Fountain::initial(int count) {
     Fountain f;
     PortableRandom random;
