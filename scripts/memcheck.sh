@@ -8,4 +8,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build >/dev/null
-exec /usr/bin/python3 tests/e2e/memcheck.py build/orvanel
+exec /usr/bin/python3 -m tests.e2e.memcheck build/orvanel

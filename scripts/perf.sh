@@ -86,11 +86,11 @@ fi
 echo "perf: the browser build in headless Chromium (about six minutes), Firefox and WebKit"
 bash scripts/web.sh --build-only >/dev/null
 python="$(command -v /usr/bin/python3 || command -v python3)"
-"$python" bench/web/measure.py build-web/site "$out/web.txt" 5 >"$out/web.md" ||
+"$python" -m bench.web.measure build-web/site "$out/web.txt" 5 >"$out/web.md" ||
     { echo "perf: the web measurement failed" >&2; exit 1; }
 # MiniBrowser opens a window: it gets an X display of its own, as in the tests.
 for engine in firefox webkit; do
-    xvfb "$python" bench/web/measure.py --engine "$engine" build-web/site "$out/web-$engine.txt" \
+    xvfb "$python" -m bench.web.measure --engine "$engine" build-web/site "$out/web-$engine.txt" \
         5 >"$out/web-$engine.md" || { echo "perf: the web measurement in $engine failed" >&2; exit 1; }
 done
 
@@ -305,7 +305,7 @@ left the origin by then; the browser tests check on a screenshot that the founta
 
 ### Where the site's extra CPU goes in Chromium
 
-\`bench/web/trace.py SITE_DIR OUT_DIR 40 5\` opens both pages as \`measure.py\` does, but in the
+\`python3 -m bench.web.trace SITE_DIR OUT_DIR 40 5\` opens both pages as \`measure.py\` does, but in the
 same 800 × 630 viewport (the site's 800 × 600 canvas above its 30-pixel line of keys, the
 mechanism's 800 × 600 canvas above 30 black pixels), reads every thread's CPU time from the
 scheduler (\`/proc/PID/task/TID/schedstat\`) over 40 frames, then records a DevTools trace of 40
@@ -401,7 +401,7 @@ own parsing stands before its first paint. The service worker is asked for after
 frame, so that its downloads do not compete with it.
 
 A first visit in a fresh browser, the page before (as of commit \`760a09d\`, the probe on a spare
-canvas) and after, measured with \`bench/web/first_visit.py --rounds 10\` (the two builds taking
+canvas) and after, measured with \`python3 -m bench.web.first_visit --rounds 10\` (the two builds taking
 turns, a warm-up round dropped) on a quiet machine (no other work; the browsers themselves bring
 the load average to about 3), ms from the navigation's start, median (min–max):
 

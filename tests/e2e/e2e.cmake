@@ -41,15 +41,15 @@ orvanel_variant(orvanel_badicon ${SHIPPED}/particle.vert ${SHIPPED}/particle.fra
 
 # The screenshots' reader, measurement and settle rule (screenshot.py), on small hand-made
 # pictures and shots: a pure test, no display.
-add_test(NAME PictureModelTest COMMAND ${ORVANEL_PYTHON} -m unittest -v screenshot_test
-         WORKING_DIRECTORY ${E2E_DIR})
+add_test(NAME PictureModelTest COMMAND ${ORVANEL_PYTHON} -m unittest -v tests.e2e.screenshot_test
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 # The one matrix table (matrix.py) against the backends and scenarios it names: pure, no display.
-add_test(NAME MatrixTest COMMAND ${ORVANEL_PYTHON} -m unittest -v matrix_test
-         WORKING_DIRECTORY ${E2E_DIR})
+add_test(NAME MatrixTest COMMAND ${ORVANEL_PYTHON} -m unittest -v tests.e2e.matrix_test
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 # The one key table of the Python drivers (keyboard.py): pure, no display.
-add_test(NAME KeyTableTest COMMAND ${ORVANEL_PYTHON} -m unittest -v keyboard_test
-         WORKING_DIRECTORY ${E2E_DIR})
+add_test(NAME KeyTableTest COMMAND ${ORVANEL_PYTHON} -m unittest -v tests.e2e.keyboard_test
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 # What the Wayland backends read from their compositors (sway's tree, kwin's window line, the
 # content area in a picture, the screen cast's pixels), on made-up answers: pure, no display.
-add_test(NAME WaylandBackendsTest COMMAND ${ORVANEL_PYTHON} -m unittest -v backends.wayland_test
-         WORKING_DIRECTORY ${E2E_DIR})
+add_test(NAME WaylandBackendsTest COMMAND ${ORVANEL_PYTHON} -m unittest -v tests.e2e.backends.wayland_test
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})

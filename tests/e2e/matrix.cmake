@@ -69,8 +69,9 @@ function(_orvanel_matrix_row group name timeout backend target profile fixture f
     endforeach()
     _orvanel_matrix_profile(driver ${profile})
     set(environment E2E_NAME=${name} ${driver})
-    add_test(NAME ${name} COMMAND ${ORVANEL_PYTHON} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run.py
-             ${name} ${target_path} ${file_options})
+    add_test(NAME ${name} COMMAND ${ORVANEL_PYTHON} -m tests.e2e.run ${name} ${target_path}
+                                  ${file_options}
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} RESOURCE_LOCK orvanel_e2e
                          SKIP_RETURN_CODE 77 ENVIRONMENT "${environment}")
     if(NOT fixture STREQUAL "-")

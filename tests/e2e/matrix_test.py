@@ -7,14 +7,11 @@ import ast
 import importlib.util
 import os
 import string
-import sys
 import unittest
 
+from tests.e2e import backends, contract, matrix
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import backends  # noqa: E402
-import contract  # noqa: E402
-import matrix  # noqa: E402
 
 DRIVERS = os.path.join(HERE, "..", "drivers")
 SCENARIO_DIR = os.path.join(HERE, "scenarios")
@@ -53,7 +50,7 @@ def missing_steps(backend_name, backend_class):
 
 
 def module_exists(name):
-    return importlib.util.find_spec("backends." + name) is not None
+    return importlib.util.find_spec(backends.__name__ + "." + name) is not None
 
 
 class RowTest(unittest.TestCase):

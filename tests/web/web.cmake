@@ -32,7 +32,8 @@ if(NOT WIN32)
         endif()
         add_test(NAME ${name}
                  COMMAND ${ORVANEL_PYTHON} -m pytest -c ${web_dir}/pytest.ini ${selected}
-                         --engine ${engine} --site ${PROJECT_SOURCE_DIR}/build-web/site)
+                         --engine ${engine} --site ${PROJECT_SOURCE_DIR}/build-web/site
+                 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})  # tests.web and tests.e2e from here
         set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} FIXTURES_REQUIRED web_site
                              RESOURCE_LOCK orvanel_e2e ENVIRONMENT E2E_NAME=${name})
         if(NOT env STREQUAL "-")

@@ -10,9 +10,9 @@ import re
 import subprocess
 import zipfile
 
-import contract
-import harness
-from backends import xserver, xwindow
+from tests.e2e import contract
+from tests.e2e import harness
+from tests.e2e.backends import xserver, xwindow
 
 # A pristine prefix is kept between runs here, one per wine version.
 DEFAULT_CACHE = "/var/cache/orvanel/windows"
