@@ -39,17 +39,22 @@ orvanel_variant(orvanel_textsprite ${SHIPPED}/particle.vert ${SHIPPED}/particle.
 orvanel_variant(orvanel_badicon ${SHIPPED}/particle.vert ${SHIPPED}/particle.frag
                 ${SHIPPED}/sprite.png ${E2E_RESOURCES}/truncated.png)
 
+# orvanel_python_test(NAME MODULE): a pure check of the harness's Python, no display: MODULE of
+# the tests package under unittest, run from the checkout as every module of it is.
+function(orvanel_python_test name module)
+    add_test(NAME ${name} COMMAND ${ORVANEL_PYTHON} -m unittest -v ${module}
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS pure)
+endfunction()
+
 # The screenshots' reader, measurement and settle rule (screenshot.py), on small hand-made
-# pictures and shots: a pure test, no display.
-add_test(NAME PictureModelTest COMMAND ${ORVANEL_PYTHON} -m unittest -v tests.e2e.screenshot_test
-         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-# The one matrix table (matrix.py) against the backends and scenarios it names: pure, no display.
-add_test(NAME MatrixTest COMMAND ${ORVANEL_PYTHON} -m unittest -v tests.e2e.matrix_test
-         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-# The one key table of the Python drivers (keyboard.py): pure, no display.
-add_test(NAME KeyTableTest COMMAND ${ORVANEL_PYTHON} -m unittest -v tests.e2e.keyboard_test
-         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+# pictures and shots.
+orvanel_python_test(PictureModelTest tests.e2e.screenshot_test)
+# The one matrix table (matrix.py) against the backends and scenarios it names.
+orvanel_python_test(MatrixTest tests.e2e.matrix_test)
+# The one key table of the Python drivers (keyboard.py).
+orvanel_python_test(KeyTableTest tests.e2e.keyboard_test)
 # What the Wayland backends read from their compositors (sway's tree, kwin's window line, the
-# content area in a picture, the screen cast's pixels), on made-up answers: pure, no display.
-add_test(NAME WaylandBackendsTest COMMAND ${ORVANEL_PYTHON} -m unittest -v tests.e2e.backends.wayland_test
-         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+# content area in a picture, the screen cast's pixels), on made-up answers.
+orvanel_python_test(WaylandBackendsTest tests.e2e.backends.wayland_test)
+
