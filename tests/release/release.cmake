@@ -14,5 +14,5 @@ if(NOT CMAKE_HOST_WIN32)  # Debian's tools
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/reproducible.sh site ${PROJECT_SOURCE_DIR}
                      ${CMAKE_CURRENT_BINARY_DIR}/reproducible-site)
     set_tests_properties(WebSiteReproducible PROPERTIES TIMEOUT 1800 FIXTURES_REQUIRED web_site
-                         SKIP_RETURN_CODE 77 LABELS "release;once")  # ORVANEL_SKIP_SITE_TWICE
+                         LABELS "release;once")
 endif()
