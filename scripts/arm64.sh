@@ -11,6 +11,7 @@
 #                             release and starts `orvanel` from the PATH: under a driver limited
 #                             like a Pi's it must fall back to ES, open its window, draw and exit
 #                             0 on a close request; with ES 2.0 only, give its one line and 1
+#   arm64.sh root-window ROOT the second half of root-test, on the X server of xvfb.sh
 #
 # The sysroot is the arm64 packages below and everything they depend on, fetched with apt-get
 # through a private apt state for arm64 alone and unpacked into a folder: no root, chroot or
@@ -42,12 +43,6 @@ need_tools() {
     [ -e /proc/sys/fs/binfmt_misc/register ] ||
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     [ -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ] || update-binfmts --enable qemu-aarch64 >/dev/null
-}
-
-# The first display number no X server holds here or in a Debian root (x-display.sh), from the
-# one given or ORVANEL_XVFB_FIRST (default 99).
-free_display() {
-    bash scripts/x-display.sh "${1:-${ORVANEL_XVFB_FIRST:-99}}"
 }
 
 # What the cross build links and its tests load: the four libraries with their headers, GoogleTest,
@@ -131,7 +126,7 @@ run_tests() {
     local names
     names=$(printf '%s|' "${pure_tests[@]}" "${gl_tests[@]/%/ES}")
     # llvmpipe under qemu is 15 to 25 times slower than here; the tests wait for proof, not time.
-    QEMU_LD_PREFIX=$root xvfb-run -a -n "$(free_display)" -s "-screen 0 1920x1080x24" \
+    QEMU_LD_PREFIX=$root bash scripts/xvfb.sh \
         ctest --test-dir "$build" --output-on-failure --timeout 900 \
         -R "^(${names}ParticleSystemGLTest|ParticlePassesAgreeBitForBit)\$"
     picture "$build" "$root"
@@ -144,8 +139,7 @@ run_tests() {
 # particle at all (packaging/orvanel.6 says why); one tick per frame does not depend on that.
 picture() {
     local build=$1 root=$2 shot=$1/fountain-es.png pixels
-    env QEMU_LD_PREFIX="$root" "${pi_like[@]}" \
-        xvfb-run -a -n "$(free_display)" -s "-screen 0 1920x1080x24" \
+    env QEMU_LD_PREFIX="$root" "${pi_like[@]}" bash scripts/xvfb.sh \
         qemu-aarch64-static -L "$root" "$build/orvanel_snapshot" "$shot" 40 ||
         die "orvanel_snapshot failed on the ES fallback"
     pixels=$(fountain_pixels "$shot")
@@ -163,29 +157,20 @@ fountain_pixels() {
     convert "$1" -fx '(g>0.35&&b>0.35)?1:0' -format '%[fx:round(mean*w*h)]' info:
 }
 
-# A private X server for the root's program: without -auth it takes local clients, and the root
-# reaches it through the abstract socket, since its /tmp is its own.
-start_display() {
-    local n
-    n=$(free_display 150)
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$n
-    local deadline=$((SECONDS + 60))
-    until xdpyinfo >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || die "Xvfb :$n did not start"
-        sleep 0.2
-    done
+# A window manager on the X server of xvfb.sh (DISPLAY), which the root's program reaches through
+# the server's abstract socket, since the root's /tmp is its own.
+start_wm() {
     openbox >/dev/null 2>&1 &
     wm_pid=$!
+    local deadline=$((SECONDS + 60))
     until wmctrl -m >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || die "openbox did not start on :$n"
+        [ $SECONDS -lt $deadline ] || die "openbox did not start on $DISPLAY"
         sleep 0.2
     done
 }
 
-stop_display() {
-    kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+stop_wm() {
+    kill "$wm_pid" 2>/dev/null || true
 }
 
 # The package and what it depends on, from the archive through apt in the root; the archives
@@ -251,19 +236,24 @@ expect_window() {
     echo "arm64: closed on request, status 0"
 }
 
+work=$checkout/build-arm64/root-test
+
 root_test() {
     local deb root
     deb=$(realpath "$1")
     root=$cache/root-test
-    work=$checkout/build-arm64/root-test
     rm -rf "$work"
     mkdir -p "$work"
     ORVANEL_ROOT_CACHE=$cache ORVANEL_ROOT_ARCH=arm64 bash scripts/debian-root.sh make "$release" "$root"
     install_package "$root" "$deb"
-    start_display
-    trap stop_display EXIT
-    expect_refusal "$root"
-    expect_window "$root"
+    bash scripts/xvfb.sh bash scripts/arm64.sh root-window "$root"
+}
+
+root_window() {
+    start_wm
+    trap stop_wm EXIT
+    expect_refusal "$1"
+    expect_window "$1"
 }
 
 case "${1:-}" in
@@ -283,5 +273,9 @@ root-test)
     need_tools
     root_test "$2"
     ;;
-*) die "usage: arm64.sh tools | sysroot | test [DIR] | root-test DEB" ;;
+root-window)
+    [ $# -eq 2 ] || die "usage: arm64.sh root-window ROOT"
+    root_window "$2"
+    ;;
+*) die "usage: arm64.sh tools | sysroot | test [DIR] | root-test DEB | root-window ROOT" ;;
 esac

@@ -5,9 +5,7 @@
 #
 # The root is kept between runs (in $ORVANEL_ROOT_CACHE, default /var/cache/orvanel/roots), so
 # the packages that set-up installed there stay; the source is copied in afresh every time and
-# built from nothing. ORVANEL_FRESH_ROOT=1 starts from a new minimal root instead. The root's X
-# servers count from ORVANEL_ROOT_XVFB_FIRST (default 199), away from the machine's own, which
-# start from 99: .ci/run may run both at once, and the root cannot see the machine's lock files.
+# built from nothing. ORVANEL_FRESH_ROOT=1 starts from a new minimal root instead.
 # ORVANEL_CTEST_JOBS is passed on (test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,4 +23,4 @@ bash scripts/debian-root.sh source "$root/root/orvanel"
 
 echo "== the test command on Debian $(cat "$root/etc/debian_version") ($release)"
 bash scripts/debian-root.sh run "$root" env ORVANEL_CTEST_JOBS="${ORVANEL_CTEST_JOBS:-}" \
-    ORVANEL_XVFB_FIRST="${ORVANEL_ROOT_XVFB_FIRST:-199}" bash -c 'cd /root/orvanel && bash scripts/test.sh "$@"' test "$@"
+    bash -c 'cd /root/orvanel && bash scripts/test.sh "$@"' test "$@"

@@ -19,13 +19,6 @@ bash scripts/setup.sh
 echo "test: set-up took $((SECONDS - setup_started)) s"
 python=$(command -v /usr/bin/python3 || command -v python3)
 
-# Each run's X server takes the first display number no server holds, from ORVANEL_XVFB_FIRST
-# (default 99): a Debian root's servers are invisible to xvfb-run -a alone (x-display.sh says why).
-xvfb() {
-    xvfb-run -a -n "$(bash scripts/x-display.sh "${ORVANEL_XVFB_FIRST:-99}")" \
-        -s "-screen 0 1920x1080x24" "$@"
-}
-
 # ctest runs this many tests at once: half the cores, one where there are two or three, or
 # ORVANEL_CTEST_JOBS. What reads pictures timed by llvmpipe (the scenarios, the browsers, the
 # release under wine) holds the e2e lock and runs one at a time whatever the number; the rest
@@ -35,7 +28,7 @@ jobs=${ORVANEL_CTEST_JOBS:-$(($(nproc) / 2))}
 
 # What a desktop session gives every program: a private runtime folder (mktemp makes it mode 700;
 # without one libwayland complains on standard error), removed at the end. The X server is
-# xvfb-run's; the Wayland tests start compositors of their own, so one from the caller's session
+# xvfb.sh's; the Wayland tests start compositors of their own, so one from the caller's session
 # is not used.
 XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/orvanel-runtime.XXXXXX")
 export XDG_RUNTIME_DIR
@@ -61,7 +54,7 @@ run() {
     folder=$("$python" -m tests.presets folder "$preset") || return
     bash scripts/build.sh "$folder" "$@" || return
     "$python" -m tests.presets left-out "$preset" >>"$left_out" || return
-    xvfb ctest --preset "$preset" -j"$jobs" || status=$?
+    bash scripts/xvfb.sh ctest --preset "$preset" -j"$jobs" || status=$?
     grep -h ': not applicable: ' "$folder/Testing/Temporary/LastTest.log" | sed 's/^[^:]*: //' \
         >>"$left_out" || true
     return "$status"
