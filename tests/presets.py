@@ -16,7 +16,7 @@ import sys
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEFT_OUT = "orvanel.org/left-out"
 # The label of its group that every test carries (tests/CMakeLists.txt names them all).
-GROUPS = ("pure", "gl", "e2e", "wayland", "web", "windows", "release")
+GROUPS = ("pure", "gl", "e2e", "wayland", "web", "windows", "release", "memcheck")
 
 
 def test_presets():

@@ -58,3 +58,12 @@ orvanel_python_test(KeyTableTest tests.e2e.keyboard_test)
 # content area in a picture, the screen cast's pixels), on made-up answers.
 orvanel_python_test(WaylandBackendsTest tests.e2e.backends.wayland_test)
 
+# The real program under valgrind's memcheck on a private X server (memcheck.py), until it has
+# drawn the fountain and a later frame, closed as a user would: any memory error or definite leak
+# fails it. llvmpipe under valgrind takes minutes, so its own label keeps it out of the test
+# command's runs: ctest --preset memcheck runs it.
+add_test(NAME ProgramUnderValgrind COMMAND ${ORVANEL_PYTHON} -m tests.e2e.memcheck
+                                           $<TARGET_FILE:orvanel>
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(ProgramUnderValgrind PROPERTIES LABELS memcheck TIMEOUT 1200
+                     RESOURCE_LOCK orvanel_e2e)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # The real program under valgrind's memcheck in the X11 session of the end-to-end tests
 # (backends/x11.py): run until it has drawn the fountain and a later frame, closed by a close
-# request as a user would, and failed on any memory error or definite leak. scripts/memcheck.sh
-# builds the program and calls this.
+# request as a user would, and failed on any memory error or definite leak. Registered in ctest
+# as ProgramUnderValgrind (label memcheck: ctest --preset memcheck).
 #
 #   python3 -m tests.e2e.memcheck EXECUTABLE   (in the checkout)
 #
