@@ -34,7 +34,8 @@ need_tools() {
     local missing=()
     command -v aarch64-linux-gnu-g++ >/dev/null || missing+=(crossbuild-essential-arm64)
     command -v qemu-aarch64-static >/dev/null || missing+=(qemu-user-static binfmt-support)
-    command -v debootstrap >/dev/null || missing+=(debootstrap)
+    command -v mmdebstrap >/dev/null || missing+=(mmdebstrap)
+    command -v arch-test >/dev/null || missing+=(arch-test)
     if [ ${#missing[@]} -gt 0 ]; then
         echo "arm64: installing ${missing[*]}" >&2
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
