@@ -13,10 +13,10 @@
 #                             0 on a close request; with ES 2.0 only, give its one line and 1
 #   arm64.sh root-window ROOT the second half of root-test, on the X server of xvfb.sh
 #
-# The sysroot is the arm64 packages below and everything they depend on, fetched with apt-get
-# through a private apt state for arm64 alone and unpacked into a folder: no root, chroot or
-# change to this machine's own apt. It and the arm64 root are kept in $ORVANEL_ARM64_CACHE
-# (default /var/cache/orvanel/arm64), like the Debian roots of debian-root.sh.
+# The sysroot is the arm64 packages below and everything they depend on, from this machine's apt
+# sources, extracted into a folder by mmdebstrap: no chroot or change to this machine's own apt.
+# It and the arm64 root are kept in $ORVANEL_ARM64_CACHE (default /var/cache/orvanel/arm64), like
+# the Debian roots of debian-root.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
@@ -56,49 +56,41 @@ sysroot_packages() {
         libc6-dev "libstdc++-$gcc-dev" libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 }
 
-# apt-get with a state of its own under $1 that knows arm64 and this machine's sources only.
-private_apt() {
-    local state=$1
-    shift
-    apt-get -q -o APT::Architecture=arm64 -o APT::Architectures=arm64 \
-        -o Dir::State="$state/state" -o Dir::State::status="$state/status" \
-        -o Dir::Cache="$state/cache" -o Debug::NoLocking=1 "$@"
+# This machine's apt source lists, file by file, where apt's configuration says they are: the
+# sysroot's packages come from the archives, suites and updates that the cross toolchain came from.
+host_sources() {
+    local list=/etc/apt/sources.list parts=/etc/apt/sources.list.d
+    eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+    [ ! -s "$list" ] || echo "$list"
+    ls "${parts%/}"/*.list "${parts%/}"/*.sources 2>/dev/null || true
 }
 
-# Each package unpacked into the sysroot. Debian's usr-merge puts /lib under /usr/lib; the
-# linker follows the few absolute paths (ld-linux, the libc linker script) through the same links.
-# The packages' symbols and shlibs files are gathered in the sysroot's DEBIAN folder, where
-# dpkg-shlibdeps -S finds what each library needs as a dependency (package.sh --arch arm64).
+# The packages and what they depend on, extracted (not installed) by mmdebstrap into the sysroot,
+# with Debian's usr-merge (/lib a link to /usr/lib, which the linker follows for the few absolute
+# paths: ld-linux, the libc linker script). Their symbols and shlibs files are gathered in the
+# sysroot's DEBIAN folder, where dpkg-shlibdeps -S finds what each library needs as a dependency
+# (package.sh --arch arm64).
+gather_shlibs='mkdir -p "$1/DEBIAN"
+for deb in "$1"/var/cache/apt/archives/*.deb; do
+    dpkg-deb --info "$deb" symbols >>"$1/DEBIAN/symbols" 2>/dev/null || true
+    dpkg-deb --info "$deb" shlibs >>"$1/DEBIAN/shlibs" 2>/dev/null || true
+done'
+
 make_sysroot() {
-    local root=$1 state=$1.apt partial=$1.partial
-    rm -rf "$partial" "$state"
-    mkdir -p "$partial" "$state/state/lists/partial" "$state/cache/archives/partial"
-    : >"$state/status"
+    local root=$1 partial=$1.partial proxy="" options=() log=$cache/sysroot-$release.log
+    mkdir -p "$cache"
+    rm -rf "$partial"
     echo "arm64: making the $release sysroot (once; kept in $cache)" >&2
-    private_apt "$state" update >"$cache/sysroot-$release.log" 2>&1 ||
-        die "apt-get update for arm64 failed; see $cache/sysroot-$release.log"
-    # shellcheck disable=SC2046  # one word per package
-    private_apt "$state" install -y --download-only --no-install-recommends \
-        $(sysroot_packages) >>"$cache/sysroot-$release.log" 2>&1 ||
-        die "downloading the arm64 packages failed; see $cache/sysroot-$release.log"
-    mkdir -p "$partial/DEBIAN" "$state/control"
-    for deb in "$state"/cache/archives/*.deb; do
-        dpkg-deb -x "$deb" "$partial"
-        rm -rf "$state/control"/*
-        dpkg-deb -e "$deb" "$state/control"
-        for file in symbols shlibs; do
-            [ -f "$state/control/$file" ] && cat "$state/control/$file" >>"$partial/DEBIAN/$file"
-        done
-    done
-    for dir in lib lib64 bin sbin; do
-        if [ -d "$partial/$dir" ] && [ ! -L "$partial/$dir" ]; then
-            mkdir -p "$partial/usr/$dir"
-            cp -a "$partial/$dir/." "$partial/usr/$dir/"
-            rm -rf "${partial:?}/$dir"
-        fi
-        [ -e "$partial/$dir" ] || ln -s "usr/$dir" "$partial/$dir"
-    done
-    rm -rf "$state" "$root"
+    # mmdebstrap's apt reads a configuration of its own, without this machine's proxy.
+    eval "$(apt-config shell proxy Acquire::http::Proxy)"
+    [ -z "$proxy" ] || options+=(--aptopt="Acquire::http::Proxy \"$proxy\"")
+    # shellcheck disable=SC2046  # one word per source list
+    mmdebstrap --variant=extract --architectures=arm64 "${options[@]}" \
+        --include="$(sysroot_packages | tr ' ' ,)" \
+        --hook-dir=/usr/share/mmdebstrap/hooks/merged-usr --extract-hook="$gather_shlibs" \
+        "$release" "$partial" $(host_sources) >"$log" 2>&1 ||
+        die "mmdebstrap could not make the arm64 sysroot; see $log"
+    rm -rf "$root"
     mv "$partial" "$root"
 }
 
