@@ -11,11 +11,12 @@
 #                             release and starts `orvanel` from the PATH: under a driver limited
 #                             like a Pi's it must fall back to ES, open its window, draw and exit
 #                             0 on a close request; with ES 2.0 only, give its one line and 1
+#   arm64.sh root-window ROOT the second half of root-test, on the X server of xvfb.sh
 #
-# The sysroot is the arm64 packages below and everything they depend on, fetched with apt-get
-# through a private apt state for arm64 alone and unpacked into a folder: no root, chroot or
-# change to this machine's own apt. It and the arm64 root are kept in $ORVANEL_ARM64_CACHE
-# (default /var/cache/orvanel/arm64), like the Debian roots of debian-root.sh.
+# The sysroot is the arm64 packages below and everything they depend on, from this machine's apt
+# sources, extracted into a folder by mmdebstrap: no chroot or change to this machine's own apt.
+# It and the arm64 root are kept in $ORVANEL_ARM64_CACHE (default /var/cache/orvanel/arm64), like
+# the Debian roots of debian-root.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
@@ -33,7 +34,8 @@ need_tools() {
     local missing=()
     command -v aarch64-linux-gnu-g++ >/dev/null || missing+=(crossbuild-essential-arm64)
     command -v qemu-aarch64-static >/dev/null || missing+=(qemu-user-static binfmt-support)
-    command -v debootstrap >/dev/null || missing+=(debootstrap)
+    command -v mmdebstrap >/dev/null || missing+=(mmdebstrap)
+    command -v arch-test >/dev/null || missing+=(arch-test)
     if [ ${#missing[@]} -gt 0 ]; then
         echo "arm64: installing ${missing[*]}" >&2
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
@@ -42,12 +44,6 @@ need_tools() {
     [ -e /proc/sys/fs/binfmt_misc/register ] ||
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     [ -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ] || update-binfmts --enable qemu-aarch64 >/dev/null
-}
-
-# The first display number no X server holds here or in a Debian root (x-display.sh), from the
-# one given or ORVANEL_XVFB_FIRST (default 99).
-free_display() {
-    bash scripts/x-display.sh "${1:-${ORVANEL_XVFB_FIRST:-99}}"
 }
 
 # What the cross build links and its tests load: the four libraries with their headers, GoogleTest,
@@ -60,49 +56,41 @@ sysroot_packages() {
         libc6-dev "libstdc++-$gcc-dev" libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 }
 
-# apt-get with a state of its own under $1 that knows arm64 and this machine's sources only.
-private_apt() {
-    local state=$1
-    shift
-    apt-get -q -o APT::Architecture=arm64 -o APT::Architectures=arm64 \
-        -o Dir::State="$state/state" -o Dir::State::status="$state/status" \
-        -o Dir::Cache="$state/cache" -o Debug::NoLocking=1 "$@"
+# This machine's apt source lists, file by file, where apt's configuration says they are: the
+# sysroot's packages come from the archives, suites and updates that the cross toolchain came from.
+host_sources() {
+    local list=/etc/apt/sources.list parts=/etc/apt/sources.list.d
+    eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
+    [ ! -s "$list" ] || echo "$list"
+    ls "${parts%/}"/*.list "${parts%/}"/*.sources 2>/dev/null || true
 }
 
-# Each package unpacked into the sysroot. Debian's usr-merge puts /lib under /usr/lib; the
-# linker follows the few absolute paths (ld-linux, the libc linker script) through the same links.
-# The packages' symbols and shlibs files are gathered in the sysroot's DEBIAN folder, where
-# dpkg-shlibdeps -S finds what each library needs as a dependency (package.sh --arch arm64).
+# The packages and what they depend on, extracted (not installed) by mmdebstrap into the sysroot,
+# with Debian's usr-merge (/lib a link to /usr/lib, which the linker follows for the few absolute
+# paths: ld-linux, the libc linker script). Their symbols and shlibs files are gathered in the
+# sysroot's DEBIAN folder, where dpkg-shlibdeps -S finds what each library needs as a dependency
+# (package.sh --arch arm64).
+gather_shlibs='mkdir -p "$1/DEBIAN"
+for deb in "$1"/var/cache/apt/archives/*.deb; do
+    dpkg-deb --info "$deb" symbols >>"$1/DEBIAN/symbols" 2>/dev/null || true
+    dpkg-deb --info "$deb" shlibs >>"$1/DEBIAN/shlibs" 2>/dev/null || true
+done'
+
 make_sysroot() {
-    local root=$1 state=$1.apt partial=$1.partial
-    rm -rf "$partial" "$state"
-    mkdir -p "$partial" "$state/state/lists/partial" "$state/cache/archives/partial"
-    : >"$state/status"
+    local root=$1 partial=$1.partial proxy="" options=() log=$cache/sysroot-$release.log
+    mkdir -p "$cache"
+    rm -rf "$partial"
     echo "arm64: making the $release sysroot (once; kept in $cache)" >&2
-    private_apt "$state" update >"$cache/sysroot-$release.log" 2>&1 ||
-        die "apt-get update for arm64 failed; see $cache/sysroot-$release.log"
-    # shellcheck disable=SC2046  # one word per package
-    private_apt "$state" install -y --download-only --no-install-recommends \
-        $(sysroot_packages) >>"$cache/sysroot-$release.log" 2>&1 ||
-        die "downloading the arm64 packages failed; see $cache/sysroot-$release.log"
-    mkdir -p "$partial/DEBIAN" "$state/control"
-    for deb in "$state"/cache/archives/*.deb; do
-        dpkg-deb -x "$deb" "$partial"
-        rm -rf "$state/control"/*
-        dpkg-deb -e "$deb" "$state/control"
-        for file in symbols shlibs; do
-            [ -f "$state/control/$file" ] && cat "$state/control/$file" >>"$partial/DEBIAN/$file"
-        done
-    done
-    for dir in lib lib64 bin sbin; do
-        if [ -d "$partial/$dir" ] && [ ! -L "$partial/$dir" ]; then
-            mkdir -p "$partial/usr/$dir"
-            cp -a "$partial/$dir/." "$partial/usr/$dir/"
-            rm -rf "${partial:?}/$dir"
-        fi
-        [ -e "$partial/$dir" ] || ln -s "usr/$dir" "$partial/$dir"
-    done
-    rm -rf "$state" "$root"
+    # mmdebstrap's apt reads a configuration of its own, without this machine's proxy.
+    eval "$(apt-config shell proxy Acquire::http::Proxy)"
+    [ -z "$proxy" ] || options+=(--aptopt="Acquire::http::Proxy \"$proxy\"")
+    # shellcheck disable=SC2046  # one word per source list
+    mmdebstrap --variant=extract --architectures=arm64 "${options[@]}" \
+        --include="$(sysroot_packages | tr ' ' ,)" \
+        --hook-dir=/usr/share/mmdebstrap/hooks/merged-usr --extract-hook="$gather_shlibs" \
+        "$release" "$partial" $(host_sources) >"$log" 2>&1 ||
+        die "mmdebstrap could not make the arm64 sysroot; see $log"
+    rm -rf "$root"
     mv "$partial" "$root"
 }
 
@@ -131,7 +119,7 @@ run_tests() {
     local names
     names=$(printf '%s|' "${pure_tests[@]}" "${gl_tests[@]/%/ES}")
     # llvmpipe under qemu is 15 to 25 times slower than here; the tests wait for proof, not time.
-    QEMU_LD_PREFIX=$root xvfb-run -a -n "$(free_display)" -s "-screen 0 1920x1080x24" \
+    QEMU_LD_PREFIX=$root bash scripts/xvfb.sh \
         ctest --test-dir "$build" --output-on-failure --timeout 900 \
         -R "^(${names}ParticleSystemGLTest|ParticlePassesAgreeBitForBit)\$"
     picture "$build" "$root"
@@ -144,8 +132,7 @@ run_tests() {
 # particle at all (packaging/orvanel.6 says why); one tick per frame does not depend on that.
 picture() {
     local build=$1 root=$2 shot=$1/fountain-es.png pixels
-    env QEMU_LD_PREFIX="$root" "${pi_like[@]}" \
-        xvfb-run -a -n "$(free_display)" -s "-screen 0 1920x1080x24" \
+    env QEMU_LD_PREFIX="$root" "${pi_like[@]}" bash scripts/xvfb.sh \
         qemu-aarch64-static -L "$root" "$build/orvanel_snapshot" "$shot" 40 ||
         die "orvanel_snapshot failed on the ES fallback"
     pixels=$(fountain_pixels "$shot")
@@ -163,29 +150,20 @@ fountain_pixels() {
     convert "$1" -fx '(g>0.35&&b>0.35)?1:0' -format '%[fx:round(mean*w*h)]' info:
 }
 
-# A private X server for the root's program: without -auth it takes local clients, and the root
-# reaches it through the abstract socket, since its /tmp is its own.
-start_display() {
-    local n
-    n=$(free_display 150)
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=:$n
-    local deadline=$((SECONDS + 60))
-    until xdpyinfo >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || die "Xvfb :$n did not start"
-        sleep 0.2
-    done
+# A window manager on the X server of xvfb.sh (DISPLAY), which the root's program reaches through
+# the server's abstract socket, since the root's /tmp is its own.
+start_wm() {
     openbox >/dev/null 2>&1 &
     wm_pid=$!
+    local deadline=$((SECONDS + 60))
     until wmctrl -m >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || die "openbox did not start on :$n"
+        [ $SECONDS -lt $deadline ] || die "openbox did not start on $DISPLAY"
         sleep 0.2
     done
 }
 
-stop_display() {
-    kill "$wm_pid" "$xvfb_pid" 2>/dev/null || true
+stop_wm() {
+    kill "$wm_pid" 2>/dev/null || true
 }
 
 # The package and what it depends on, from the archive through apt in the root; the archives
@@ -251,19 +229,24 @@ expect_window() {
     echo "arm64: closed on request, status 0"
 }
 
+work=$checkout/build-arm64/root-test
+
 root_test() {
     local deb root
     deb=$(realpath "$1")
     root=$cache/root-test
-    work=$checkout/build-arm64/root-test
     rm -rf "$work"
     mkdir -p "$work"
     ORVANEL_ROOT_CACHE=$cache ORVANEL_ROOT_ARCH=arm64 bash scripts/debian-root.sh make "$release" "$root"
     install_package "$root" "$deb"
-    start_display
-    trap stop_display EXIT
-    expect_refusal "$root"
-    expect_window "$root"
+    bash scripts/xvfb.sh bash scripts/arm64.sh root-window "$root"
+}
+
+root_window() {
+    start_wm
+    trap stop_wm EXIT
+    expect_refusal "$1"
+    expect_window "$1"
 }
 
 case "${1:-}" in
@@ -283,5 +266,9 @@ root-test)
     need_tools
     root_test "$2"
     ;;
-*) die "usage: arm64.sh tools | sysroot | test [DIR] | root-test DEB" ;;
+root-window)
+    [ $# -eq 2 ] || die "usage: arm64.sh root-window ROOT"
+    root_window "$2"
+    ;;
+*) die "usage: arm64.sh tools | sysroot | test [DIR] | root-test DEB | root-window ROOT" ;;
 esac

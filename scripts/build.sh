@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Orvanel with one of the Linux presets of CMakePresets.json, each named
 # after its folder: build/ by default, or the preset given as $1 (build-sanitize, build-run,
-# build-perf), with any further CMake options after it. Called by test.sh, memcheck.sh and
-# stress-e2e.sh.
+# build-perf), with any further CMake options after it. Called by test.sh and stress-e2e.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-build}"

@@ -8,7 +8,7 @@
 #   debian-root.sh source DEST          DEST becomes a copy of this checkout's files, committed
 #                                       or not, without what git ignores (the build folders)
 #
-# The minimal root comes from debootstrap over the Debian archive that this machine's apt uses
+# The minimal root comes from mmdebstrap over the Debian archive that this machine's apt uses
 # (scripts/debian-mirror.sh; ORVANEL_DEBIAN_MIRROR overrides it), through apt's proxy if it has
 # one, made once and kept in $ORVANEL_ROOT_CACHE (default /var/cache/orvanel/roots) so later runs
 # only copy it. ORVANEL_ROOT_ARCH=arm64 makes roots of that architecture, whose programs run
@@ -24,42 +24,44 @@ die() {
 }
 
 need_root() {
-    [ "$(id -u)" -eq 0 ] || die "must run as root (debootstrap, chroot and mounts need it)"
+    [ "$(id -u)" -eq 0 ] || die "must run as root (mmdebstrap, chroot and mounts need it)"
 }
 
-need_debootstrap() {
-    command -v debootstrap >/dev/null && return
-    echo "debian-root: installing debootstrap" >&2  # stdout is pristine's answer
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap \
-        >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends debootstrap >/dev/null; }
+# mmdebstrap, and arch-test, with which it tells whether this machine runs another
+# architecture's programs (an arm64 root's, through qemu-user).
+need_mmdebstrap() {
+    command -v mmdebstrap >/dev/null && command -v arch-test >/dev/null && return
+    echo "debian-root: installing mmdebstrap" >&2  # stdout is pristine's answer
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap \
+        arch-test >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends mmdebstrap arch-test >/dev/null; }
 }
 
 # The cached minimal root of RELEASE, made on first use. Built beside its final place and
-# renamed into it, so an interrupted debootstrap never leaves a half root that looks finished.
+# renamed into it, so an interrupted mmdebstrap never leaves a half root that looks finished.
 pristine() {
     local release=$1 arch=${ORVANEL_ROOT_ARCH:-}
     local root="$cache/$release${arch:+-$arch}-minbase" lock
-    # One debootstrap per root at a time: .ci/run's stages may ask for the same one at once, and
+    # One mmdebstrap per root at a time: .ci/run's stages may ask for the same one at once, and
     # the later waits here for the first's root.
     mkdir -p "$cache"
     exec {lock}>"$root.lock"
     flock "$lock"
     if [ ! -x "$root/bin/bash" ]; then
-        need_debootstrap
-        local mirror proxy=""
+        need_mmdebstrap
+        local mirror proxy="" options=()
         mirror=${ORVANEL_DEBIAN_MIRROR:-$(bash "$scripts/debian-mirror.sh")} ||
             die "cannot tell which Debian archive to use"
-        # debootstrap fetches with wget, which knows nothing of apt's own proxy setting.
+        # mmdebstrap's apt reads a configuration of its own, without this machine's proxy.
         eval "$(apt-config shell proxy Acquire::http::Proxy)"
-        mkdir -p "$cache"
+        [ -z "$proxy" ] || options+=(--aptopt="Acquire::http::Proxy \"$proxy\"")
         rm -rf "$root.partial"
         echo "debian-root: making a minimal $release ${arch:+$arch }root from $mirror" \
             "(once; kept in $cache)" >&2
-        local log=$cache/$release${arch:+-$arch}-debootstrap.log
-        http_proxy=${http_proxy:-$proxy} \
-            debootstrap --variant=minbase ${arch:+--arch="$arch"} "$release" "$root.partial" \
-            "$mirror" >"$log" 2>&1 || die "debootstrap $release failed; see $log"
+        local log=$cache/$release${arch:+-$arch}-mmdebstrap.log
+        mmdebstrap --variant=minbase ${arch:+--architectures="$arch"} "${options[@]}" \
+            "$release" "$root.partial" "$mirror" >"$log" 2>&1 ||
+            die "mmdebstrap $release failed; see $log"
         rm -rf "$root"
         mv "$root.partial" "$root"
     fi

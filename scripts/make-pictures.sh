@@ -59,7 +59,7 @@ echo "make-pictures: wrote docs/fountain.png ($(du -k docs/fountain.png | cut -f
 
 echo "make-pictures: the page in headless Chromium"
 bash scripts/web.sh --build-only >/dev/null
-"$(command -v /usr/bin/python3 || command -v python3)" tests/web/picture.py build-web/site \
+"$(command -v /usr/bin/python3 || command -v python3)" -m tests.web.picture build-web/site \
     docs/web.png "$keys" "$warm_up" \
     || { echo "make-pictures: the picture of the page failed" >&2; exit 1; }
 echo "make-pictures: wrote docs/web.png ($(du -k docs/web.png | cut -f1) KB)"

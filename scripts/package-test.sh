@@ -114,7 +114,7 @@ check_libraries() {
 # desktop entry and icon as installed, the fountain, and a close request ending it with status 0
 # and nothing on stderr. A run that says it cannot take place here (77) proves nothing: it fails.
 run_program() {
-    E2E_NAME="package-test: $release" /usr/bin/python3 tests/e2e/run.py package_start_and_close \
+    E2E_NAME="package-test: $release" /usr/bin/python3 -m tests.e2e.run package_start_and_close \
         "$root" || fail "$release: the installed orvanel failed its start and close"
 }
 

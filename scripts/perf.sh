@@ -86,11 +86,11 @@ fi
 echo "perf: the browser build in headless Chromium (about six minutes), Firefox and WebKit"
 bash scripts/web.sh --build-only >/dev/null
 python="$(command -v /usr/bin/python3 || command -v python3)"
-"$python" bench/web/measure.py build-web/site "$out/web.txt" 5 >"$out/web.md" ||
+"$python" -m bench.web.measure build-web/site "$out/web.txt" 5 >"$out/web.md" ||
     { echo "perf: the web measurement failed" >&2; exit 1; }
 # MiniBrowser opens a window: it gets an X display of its own, as in the tests.
 for engine in firefox webkit; do
-    xvfb "$python" bench/web/measure.py --engine "$engine" build-web/site "$out/web-$engine.txt" \
+    xvfb "$python" -m bench.web.measure --engine "$engine" build-web/site "$out/web-$engine.txt" \
         5 >"$out/web-$engine.md" || { echo "perf: the web measurement in $engine failed" >&2; exit 1; }
 done
 
@@ -330,11 +330,12 @@ $(cat "$out/web-webkit.md")
 ### Looking closer
 
 Two tools look closer than \`measure.py\` and are run by hand.
-\`bench/web/trace.py SITE_DIR OUT_DIR 40 5\` reads every thread's CPU time of the site and of the
-mechanism from the scheduler and records a DevTools trace of each, so the two pages can be
-compared thread by thread; \`bench/web/first_visit.py --rounds 10\` measures a first visit's first
-contentful paint and the end of its first frame for two builds taking turns. What they found, and
-the changes it led to, are in the commits that changed this page (\`git log docs/performance.md\`).
+\`python3 -m bench.web.trace SITE_DIR OUT_DIR 40 5\` reads every thread's CPU time of the site and
+of the mechanism from the scheduler and records a DevTools trace of each, so the two pages can be
+compared thread by thread; \`python3 -m bench.web.first_visit --rounds 10\` measures a first
+visit's first contentful paint and the end of its first frame for two builds taking turns. What
+they found, and the changes it led to, are in the commits that changed this page
+(\`git log docs/performance.md\`).
 WEB
 
 cat <<ALLOC

@@ -11,7 +11,7 @@
 #   setup.sh SET --list   prints the set's package names, one a line, and installs nothing
 #                         (buildinfo.sh records their versions beside a release)
 #
-# run.sh asks for the lean set; test.sh, memcheck.sh, perf.sh and the pictures ask for all.
+# run.sh asks for the lean set; test.sh, stress-e2e.sh, perf.sh and the pictures ask for all.
 set -euo pipefail
 
 # Debian 13 and later ship GLFW 3.4, which opens its window on Wayland too; Debian 12's GLFW 3.3

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every end-to-end test (the real program driven on X11 and on Wayland) RUNS times, 10 by
-# default, while a CPU hog keeps every core busy, and reports how many runs of each passed. A tool
+# default, while a CPU hog keeps every core busy (the test preset end-to-end, each test repeated
+# until it fails: ctest --repeat), and reports how many runs of each passed. A tool
 # for developers, not part of the test command: the end-to-end tests must hold on a busy machine,
 # as CI's and users' machines are, and this is where that is shown. Run as root where packages
 # are missing.
@@ -10,7 +11,8 @@
 #                                           scripts/test-release.sh keeps (made when missing)
 #
 # Exits 0 only when every test passed every run; a test that does not apply here (the Wayland
-# ones where GLFW has no Wayland) is reported with its reason and does not count against it.
+# ones where GLFW has no Wayland) is reported with its reason and does not count against it. A
+# test stops at its first failing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,39 +59,34 @@ done
 echo "stress-e2e: $runs runs of the end-to-end tests beside ${#hogs[@]} busy processes" \
     "on $(nproc) cores, Debian $(cat /etc/debian_version)"
 
-# One ctest run of the end-to-end tests; its summary lines ("Test #17: e2e_start_and_close ....
-# Passed", "***Failed", "***Skipped", "***Timeout") are tallied per test.
-declare -A passed failed skipped
-names=()
+# ctest repeats each test of the preset until it fails, RUNS times at most, and prints a line
+# for every run of it ("Test #17: e2e_start_and_close .... Passed", "***Failed",
+# "***Skipped", "***Timeout"), tallied here per test. A test that says it does not apply here
+# is skipped once, not repeated.
+log=$logs/ctest.log
 started=$SECONDS
-for run in $(seq "$runs"); do
-    ctest --test-dir build -R '^(e2e|wayland)_' --output-on-failure >"$logs/run-$run.log" 2>&1 || true
-    while read -r name result; do
-        [ -n "${passed[$name]+set}" ] || { names+=("$name"); passed[$name]=0; failed[$name]=0; skipped[$name]=0; }
-        case "$result" in
-        Passed) passed[$name]=$((passed[$name] + 1)) ;;
-        Skipped) skipped[$name]=$((skipped[$name] + 1)) ;;
-        *) failed[$name]=$((failed[$name] + 1)) ;;
-        esac
-    done < <(sed -n 's/^.*Test *#[0-9]*: \([a-z0-9_]*\) \.*\** *\([A-Za-z]*\).*$/\1 \2/p' \
-        "$logs/run-$run.log")
-    echo "stress-e2e: run $run of $runs done after $((SECONDS - started)) s:" \
-        "$(grep -c 'Passed' "$logs/run-$run.log" || true) passed," \
-        "$(grep -E -c '\*\*\*(Failed|Timeout|Exception)' "$logs/run-$run.log" || true) failed"
-    grep -h ': FAIL: ' "$logs/run-$run.log" | sed 's/^/    /' || true
-done
+ctest --preset end-to-end --repeat until-fail:"$runs" 2>&1 | tee "$log" || true
 
 echo
 echo "| Test | Passed | Failed | Not applicable |"
 echo "|---|---|---|---|"
-bad=0
-for name in "${names[@]}"; do
-    echo "| $name | ${passed[$name]} of $runs | ${failed[$name]} | ${skipped[$name]} |"
-    [ "${failed[$name]}" -eq 0 ] || bad=1
-    [ $((passed[$name] + skipped[$name])) -eq "$runs" ] || bad=1
-done
-[ ${#names[@]} -gt 0 ] || { echo "stress-e2e: no end-to-end test ran" >&2; exit 1; }
+sed -n 's/^.*Test *#[0-9]*: \([a-z0-9_]*\) \.*\** *\([A-Za-z]*\).*$/\1 \2/p' "$log" |
+    awk -v runs="$runs" '
+    !($1 in seen) { seen[$1]; order[++n] = $1 }
+    $2 == "Passed" { passed[$1]++; next }
+    $2 == "Skipped" { skipped[$1]++; next }
+    { failed[$1]++ }
+    END {
+        for (i = 1; i <= n; i++) {
+            t = order[i]
+            printf "| %s | %d of %d | %d | %d |\n", t, passed[t], runs, failed[t], skipped[t]
+            if (failed[t] || (passed[t] != runs && !skipped[t])) bad = 1
+        }
+        exit n == 0 ? 2 : bad
+    }' || bad=$?
+[ "${bad:-0}" -ne 2 ] || { echo "stress-e2e: no end-to-end test ran" >&2; exit 1; }
+grep -h ': FAIL: ' "$log" | sed 's/^/    /' || true
 grep -h ': not applicable: ' build/Testing/Temporary/LastTest.log | sed 's/^[^:]*: //' |
     sort -u || true
 echo "stress-e2e: $((SECONDS - started)) s in all; logs in $logs/"
-exit "$bad"
+exit "${bad:-0}"

@@ -5,15 +5,13 @@
 # of the fountain's first frame, both in ms from the navigation's start. Comparing two builds of
 # the page (one before a change, one after) on the same busy machine is what it is for.
 #
-#   first_visit.py [--engine chromium|firefox|webkit] [--rounds N] SITE_DIR...
+#   python3 -m bench.web.first_visit [--engine chromium|firefox|webkit] [--rounds N] SITE_DIR...
 import argparse
 import os
 import statistics
 import sys
 
-TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
-sys.path.insert(0, os.path.join(TESTS, "web"))
-import browser  # noqa: E402
+from tests.web import browser
 
 READ = ("[window.orvanel.firstFrameMs, (performance.getEntriesByName('first-contentful-paint')[0]"
         " || {}).startTime || null]")

@@ -5,7 +5,7 @@
 # and the site's size. In Chromium (the default) or, with --engine, Firefox or WebKit through the
 # browser tests' drivers. Prints Markdown tables and writes "key value" lines to the summary file.
 #
-#   measure.py [--engine chromium|firefox|webkit] SITE_DIR SUMMARY_FILE [ROUNDS]
+#   python3 -m bench.web.measure [--engine chromium|firefox|webkit] SITE_DIR SUMMARY_FILE [ROUNDS]
 #
 # A frame's cost is measured two ways over the same frames: wall time, and the CPU time of every
 # process of the browser (the page's renderer, and the GPU process where SwiftShader draws). The
@@ -16,13 +16,8 @@ import statistics
 import sys
 import time
 
-TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
-sys.path.insert(0, os.path.join(TESTS, "web"))
-sys.path.insert(0, os.path.join(TESTS, "e2e"))
-import browser  # noqa: E402
-import chromium  # noqa: E402
-import keyboard  # noqa: E402
-import picture  # noqa: E402
+from tests.e2e import keyboard
+from tests.web import browser, chromium, picture
 
 ENGINE_NAMES = {"chromium": "headless Chromium", "firefox": "headless Firefox ESR",
                 "webkit": "WebKitGTK's MiniBrowser under Xvfb"}
@@ -205,7 +200,7 @@ def main():
     if args[:1] == ["--engine"] and len(args) > 1:
         engine, args = args[1], args[2:]
     if len(args) not in (2, 3) or engine not in browser.ENGINES:
-        sys.exit("usage: measure.py [--engine %s] SITE_DIR SUMMARY_FILE [ROUNDS]"
+        sys.exit("usage: python3 -m bench.web.measure [--engine %s] SITE_DIR SUMMARY_FILE [ROUNDS]"
                  % "|".join(browser.ENGINES))
     site, summary = args[0], args[1]
     rounds = int(args[2]) if len(args) == 3 else 7

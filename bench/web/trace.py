@@ -4,7 +4,7 @@
 # the same 800 x 600 canvas: CPU ms per frame of every thread of the browser (from /proc), then
 # a DevTools trace of as many frames again, summed per thread and per top-level event.
 #
-#   trace.py SITE_DIR OUT_DIR [FRAMES] [ROUNDS]
+#   python3 -m bench.web.trace SITE_DIR OUT_DIR [FRAMES] [ROUNDS]
 #
 # OUT_DIR gets each page's trace as JSON (chrome://tracing and Perfetto read it) and the tables
 # as Markdown (breakdown.md). The rounds interleave the two pages as measure.py's do; each figure
@@ -16,9 +16,9 @@ import re
 import statistics
 import sys
 
+from bench.web import measure
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import measure  # noqa: E402  (adds the browser tests' drivers to the path)
 
 WARM_FRAMES = 20
 CATEGORIES = ["toplevel", "blink", "blink.user_timing", "cc", "gpu", "viz", "v8", "v8.execute",
@@ -202,7 +202,7 @@ def medians(runs):
 def main():
     args = sys.argv[1:]
     if len(args) not in (2, 3, 4):
-        sys.exit("usage: trace.py SITE_DIR OUT_DIR [FRAMES] [ROUNDS]")
+        sys.exit("usage: python3 -m bench.web.trace SITE_DIR OUT_DIR [FRAMES] [ROUNDS]")
     site, out = args[0], args[1]
     frames = int(args[2]) if len(args) > 2 else 40
     rounds = int(args[3]) if len(args) > 3 else 3

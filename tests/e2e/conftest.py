@@ -8,9 +8,9 @@ import tempfile
 
 import pytest
 
-import backends
-import harness
-import matrix
+from tests.e2e import backends
+from tests.e2e import harness
+from tests.e2e import matrix
 
 
 def pytest_addoption(parser):

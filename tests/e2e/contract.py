@@ -5,8 +5,8 @@
 # why not the others, is the matrix's (matrix.py), not the backend's.
 import os
 
-import harness
-import screenshot
+from tests.e2e import harness
+from tests.e2e import screenshot
 
 
 class Viewer:

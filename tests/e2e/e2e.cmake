@@ -39,17 +39,31 @@ orvanel_variant(orvanel_textsprite ${SHIPPED}/particle.vert ${SHIPPED}/particle.
 orvanel_variant(orvanel_badicon ${SHIPPED}/particle.vert ${SHIPPED}/particle.frag
                 ${SHIPPED}/sprite.png ${E2E_RESOURCES}/truncated.png)
 
+# orvanel_python_test(NAME MODULE): a pure check of the harness's Python, no display: MODULE of
+# the tests package under unittest, run from the checkout as every module of it is.
+function(orvanel_python_test name module)
+    add_test(NAME ${name} COMMAND ${ORVANEL_PYTHON} -m unittest -v ${module}
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS pure)
+endfunction()
+
 # The screenshots' reader, measurement and settle rule (screenshot.py), on small hand-made
-# pictures and shots: a pure test, no display.
-add_test(NAME PictureModelTest COMMAND ${ORVANEL_PYTHON} -m unittest -v screenshot_test
-         WORKING_DIRECTORY ${E2E_DIR})
-# The one matrix table (matrix.py) against the backends and scenarios it names: pure, no display.
-add_test(NAME MatrixTest COMMAND ${ORVANEL_PYTHON} -m unittest -v matrix_test
-         WORKING_DIRECTORY ${E2E_DIR})
-# The one key table of the Python drivers (keyboard.py): pure, no display.
-add_test(NAME KeyTableTest COMMAND ${ORVANEL_PYTHON} -m unittest -v keyboard_test
-         WORKING_DIRECTORY ${E2E_DIR})
+# pictures and shots.
+orvanel_python_test(PictureModelTest tests.e2e.screenshot_test)
+# The one matrix table (matrix.py) against the backends and scenarios it names.
+orvanel_python_test(MatrixTest tests.e2e.matrix_test)
+# The one key table of the Python drivers (keyboard.py).
+orvanel_python_test(KeyTableTest tests.e2e.keyboard_test)
 # What the Wayland backends read from their compositors (sway's tree, kwin's window line, the
-# content area in a picture, the screen cast's pixels), on made-up answers: pure, no display.
-add_test(NAME WaylandBackendsTest COMMAND ${ORVANEL_PYTHON} -m unittest -v backends.wayland_test
-         WORKING_DIRECTORY ${E2E_DIR})
+# content area in a picture, the screen cast's pixels), on made-up answers.
+orvanel_python_test(WaylandBackendsTest tests.e2e.backends.wayland_test)
+
+# The real program under valgrind's memcheck on a private X server (memcheck.py), until it has
+# drawn the fountain and a later frame, closed as a user would: any memory error or definite leak
+# fails it. llvmpipe under valgrind takes minutes, so its own label keeps it out of the test
+# command's runs: ctest --preset memcheck runs it.
+add_test(NAME ProgramUnderValgrind COMMAND ${ORVANEL_PYTHON} -m tests.e2e.memcheck
+                                           $<TARGET_FILE:orvanel>
+         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(ProgramUnderValgrind PROPERTIES LABELS memcheck TIMEOUT 1200
+                     RESOURCE_LOCK orvanel_e2e)

@@ -2,12 +2,9 @@
 # Checks keyboard.py's key table for what its readers rely on: one key per Linux code (the
 # Wayland keymap is built from them all), XKB names that are their symbols, and browser events
 # that agree with the character typed. Registered in ctest as KeyTableTest; needs no display.
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from keyboard import BY_TEXT, KEYS  # noqa: E402
+from tests.e2e.keyboard import BY_TEXT, KEYS
 
 
 class KeyTableTest(unittest.TestCase):

@@ -3,12 +3,13 @@
 # target, under which driver profile (tests/drivers/NAME.env) and time limit; what each backend
 # can do and, where it cannot, why; which contract steps each scenario calls; and the GL tests
 # run again under each driver profile; and the browser engines the site's tests (tests/web) run
-# in, with what each cannot do and why. CMake registers the tests from it at configure time
-# (`matrix.py cmake`), run.py runs one of its rows, and matrix_test.py checks that every backend
-# defines the steps its scenarios call.
+# in, with what each cannot do and why; and the ctest labels of each. CMake registers the tests
+# from it at configure time (as_json), run.py runs one of its rows, and matrix_test.py checks that
+# every backend defines the steps its scenarios call.
 #
-#   matrix.py cmake       prints the rows for CMake, one a line (see cmake_lines)
+#   python3 -m tests.e2e.matrix json    prints the tests' table for CMake as JSON (as_json)
 import collections
+import json
 import sys
 
 # A run of scenarios on one backend, its session started once. scenarios: (name, arguments...)
@@ -17,16 +18,32 @@ import sys
 # CMake targets whose files the arguments name as {target}; profile: a driver profile; env:
 # NAME=VALUE pairs more; not_here: a reason the run cannot hold on any machine of today, said
 # instead of running it; group: the CMake file that registers it (package: scripts, not ctest);
-# fixture: a ctest fixture it needs.
+# fixture: a ctest fixture it needs; labels: ctest labels of its own beside those every row
+# gets (row_labels).
 Row = collections.namedtuple(
-    "Row", "name timeout backend target scenarios profile env not_here group fixture files")
+    "Row", "name timeout backend target scenarios profile env not_here group fixture files labels")
 
 
 def row(name, timeout, backend, target, *scenarios, profile=None, env=(), not_here=None,
-        group="e2e", fixture=None, files=()):
+        group="e2e", fixture=None, files=(), labels=()):
     return Row(name, timeout, backend, target, tuple(s if isinstance(s, tuple) else (s,)
                                                      for s in scenarios),
-               profile, tuple(env), not_here, group, fixture, tuple(files))
+               profile, tuple(env), not_here, group, fixture, tuple(files), tuple(labels))
+
+
+# The ctest labels, by which the test presets (CMakePresets.json) choose what a run takes. A row
+# is labelled with the kind of session it runs in (e2e: an X11 session or none at all; wayland;
+# windows: the Windows release under wine), its backend, "drivers" for the driver matrix, its
+# driver profile, and its own labels. Two of those say what a run may leave out: "repeat", the
+# code of ours that a run on llvmpipe already takes, again under another driver (the sanitizer
+# run leaves it out), and "once", what a CI run runs on one Debian release only.
+SESSIONS = {"x11": "e2e", "none": "e2e", "sway": "wayland", "mutter": "wayland",
+            "kwin": "wayland", "weston": "wayland", "wine": "windows", "root": "package"}
+
+
+def row_labels(r):
+    return ([SESSIONS[r.backend], r.backend] + (["drivers"] if r.group == "drivers" else [])
+            + ([r.profile] if r.profile else []) + list(r.labels))
 
 
 # The timeouts are for a machine under load (scripts/stress-e2e.sh), several times an idle run;
@@ -82,22 +99,23 @@ ROWS = (
     # The Windows release under wine, as a Windows user runs it, and the start-up failure a
     # Windows user sees in a message box.
     row("WindowsReleaseUnderWine", 900, "wine", "windows_release", "start_close", "keys",
-        "fullscreen", group="windows", fixture="windows_release_zip"),
+        "fullscreen", group="windows", fixture="windows_release_zip", labels=["once"]),
     row("WindowsStartFailureUnderWine", 300, "wine", "windows_release", "windows_failure_box",
-        group="windows", fixture="windows_release_zip"),
+        group="windows", fixture="windows_release_zip", labels=["once"]),
 
     # The other drivers (tests/drivers/); softpipe has none: the fountain barely rises at its
-    # frame rate, and its GL tests read the picture back instead.
+    # frame rate, and its GL tests read the picture back instead. The ES-only stack's scenarios
+    # only drive the start-up path that its GL tests and its failing start take.
     row("e2e_driver_zink", 480, "x11", "orvanel", "start_close", "keys", profile="zink",
         not_here="zink on lavapipe draws but shows nothing on Xvfb (docs/drivers.md), its GL "
                  "tests ran",
-        group="drivers"),
+        group="drivers", labels=["repeat"]),
     row("e2e_driver_es_only", 480, "x11", "orvanel", "start_close", "keys", profile="es-only",
-        group="drivers"),
+        group="drivers", labels=["repeat"]),
     # The same through EGL, as GLFW makes Wayland contexts: the ES-only EGL offers no desktop
     # API.
     row("wayland_driver_es_only", 480, "sway", "orvanel", "start_close", "keys",
-        profile="es-only", group="drivers"),
+        profile="es-only", group="drivers", labels=["repeat"]),
     # An ES-only driver whose ES is below 3.0 too: no context at all can run the fountain.
     row("e2e_driver_es_only_below_es_3", 90, "x11", "orvanel", ("failure", "no_context_at_all"),
         profile="es-only", group="drivers"),
@@ -108,16 +126,18 @@ ROWS = (
 
 # The GL tests that the ES fallback runs too, run once more under each profile as NAMEOnSUFFIX,
 # where the program must choose PATH (desktop or es): the tests' window stops at once when it
-# chose the other. softpipe draws about one 800 x 600 frame in two seconds: minutes each.
+# chose the other. softpipe draws about one 800 x 600 frame in two seconds: minutes each. Each is
+# labelled gl, drivers and its profile, and with its own labels: the ES-only stack's start-up is
+# a path of its own, the others take llvmpipe's (repeat).
 GL_TESTS = ("OpenGLSupportGLTest", "SceneGLTest", "ParticleShadersGLTest",
             "ParticleSystemGLTest", "ClockRebaseGLTest", "ApplicationGLTest",
             "ApplicationLifetimeGLTest")
-GLProfile = collections.namedtuple("GLProfile", "suffix path profile timeout")
+GLProfile = collections.namedtuple("GLProfile", "suffix path profile timeout labels")
 GL_PROFILES = (
-    GLProfile("OlderPC", "es", "older-pc", None),
-    GLProfile("Softpipe", "es", "softpipe", 900),
-    GLProfile("Zink", "desktop", "zink", None),
-    GLProfile("ESOnly", "es", "es-only", None),
+    GLProfile("OlderPC", "es", "older-pc", None, ("repeat",)),
+    GLProfile("Softpipe", "es", "softpipe", 900, ("repeat",)),
+    GLProfile("Zink", "desktop", "zink", None, ("repeat",)),
+    GLProfile("ESOnly", "es", "es-only", None, ()),
 )
 
 # What each backend cannot do, and why: a scenario's name or a step of one ("desktop_entry",
@@ -223,9 +243,10 @@ ENGINES = {
     }),
 }
 
-# The browser runs, one ctest test each (tests/web/web.cmake): the engine, the time limit (a
-# machine under load, several times an idle run), the site's tests it runs (site_test.py's
-# function names; all when none are named) and NAME=VALUE pairs for its environment.
+# The browser runs, one ctest test each (tests/web/web.cmake), labelled web and their engine: the
+# engine, the time limit (a machine under load, several times an idle run), the site's tests it
+# runs (site_test.py's function names; all when none are named) and NAME=VALUE pairs for its
+# environment.
 WebRow = collections.namedtuple("WebRow", "name engine timeout tests env")
 
 
@@ -256,27 +277,28 @@ def find(name):
     raise KeyError(name)
 
 
-def cmake_lines():
-    """One line a row, fields split by "|": group, name, timeout, backend, target, profile or
-    "-", fixture or "-", and the files (comma-separated, or "-"); then one
-    "gl|SUFFIX|PATH|PROFILE|TIMEOUT or -" a GL profile, one "gltests|NAME,..." line, and one
-    "web|NAME|TIMEOUT|ENGINE|TESTS|ENV" a browser run, its tests and NAME=VALUE pairs
-    comma-separated or "-". The rest of a row (its scenarios, environment, reasons) run.py
+def as_json():
+    """What CMake registers (tests/e2e/matrix.cmake, tests/web/web.cmake), as one JSON object
+    that its string(JSON) reads: "rows" (name, group, timeout, backend, target, profile,
+    fixture, files, labels; null where a row has no profile or fixture), "gl_tests",
+    "gl_profiles" (suffix, path, profile, timeout or null, labels) and "web_rows" (name, engine,
+    timeout, tests, env, labels). The rest of a row (its scenarios, environment, reasons) run.py
     reads from the table itself."""
-    lines = []
-    for r in ROWS:
-        lines.append("|".join([r.group, r.name, str(r.timeout), r.backend, r.target,
-                               r.profile or "-", r.fixture or "-", ",".join(r.files) or "-"]))
-    for p in GL_PROFILES:
-        lines.append("|".join(["gl", p.suffix, p.path, p.profile, str(p.timeout or "-")]))
-    lines.append("gltests|" + ",".join(GL_TESTS))
-    for w in WEB_ROWS:
-        lines.append("|".join(["web", w.name, str(w.timeout), w.engine,
-                               ",".join(w.tests) or "-", ",".join(w.env) or "-"]))
-    return lines
+    return {
+        "rows": [{"name": r.name, "group": r.group, "timeout": r.timeout, "backend": r.backend,
+                  "target": r.target, "profile": r.profile, "fixture": r.fixture,
+                  "files": list(r.files), "labels": row_labels(r)} for r in ROWS],
+        "gl_tests": list(GL_TESTS),
+        "gl_profiles": [{"suffix": p.suffix, "path": p.path, "profile": p.profile,
+                         "timeout": p.timeout, "labels": ["gl", "drivers", p.profile]
+                         + list(p.labels)} for p in GL_PROFILES],
+        "web_rows": [{"name": w.name, "engine": w.engine, "timeout": w.timeout,
+                      "tests": list(w.tests), "env": list(w.env), "labels": ["web", w.engine]}
+                     for w in WEB_ROWS],
+    }
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] != ["cmake"]:
-        sys.exit("usage: matrix.py cmake")
-    print("\n".join(cmake_lines()))
+    if sys.argv[1:] != ["json"]:
+        sys.exit("usage: python3 -m tests.e2e.matrix json")
+    print(json.dumps(as_json(), indent=1))

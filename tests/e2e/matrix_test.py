@@ -5,16 +5,14 @@
 # display: the backend modules are imported, never started.
 import ast
 import importlib.util
+import json
 import os
 import string
-import sys
 import unittest
 
+from tests.e2e import backends, contract, matrix
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import backends  # noqa: E402
-import contract  # noqa: E402
-import matrix  # noqa: E402
 
 DRIVERS = os.path.join(HERE, "..", "drivers")
 SCENARIO_DIR = os.path.join(HERE, "scenarios")
@@ -53,7 +51,7 @@ def missing_steps(backend_name, backend_class):
 
 
 def module_exists(name):
-    return importlib.util.find_spec("backends." + name) is not None
+    return importlib.util.find_spec(backends.__name__ + "." + name) is not None
 
 
 class RowTest(unittest.TestCase):
@@ -96,17 +94,45 @@ class RowTest(unittest.TestCase):
                     with self.subTest(row=r.name, argument=argument):
                         self.assertLessEqual(set(fields), set(r.files))
 
-    def test_cmake_lines_have_their_fields(self):
-        """matrix.cmake splits each line at "|": eight fields a row, five a GL profile."""
-        lines = matrix.cmake_lines()
-        rows = [line.split("|") for line in lines if line.split("|")[0] in GROUPS]
-        self.assertEqual([f[1] for f in rows], [r.name for r in matrix.ROWS])
-        self.assertEqual({len(f) for f in rows}, {8})
-        self.assertTrue(all(f for line in rows for f in line), "an empty field")
-        gl = [line.split("|") for line in lines if line.startswith("gl|")]
-        self.assertEqual([f[1] for f in gl], [p.suffix for p in matrix.GL_PROFILES])
-        self.assertEqual({len(f) for f in gl}, {5})
-        self.assertIn("gltests|" + ",".join(matrix.GL_TESTS), lines)
+    def test_json_has_the_fields_cmake_reads(self):
+        """matrix.cmake and web.cmake read the table's JSON by name: every row, GL profile and
+        browser run with its fields, in the table's order, and through JSON as it stands."""
+        table = json.loads(json.dumps(matrix.as_json()))
+        self.assertEqual([r["name"] for r in table["rows"]], [r.name for r in matrix.ROWS])
+        self.assertEqual({tuple(r) for r in table["rows"]},
+                         {("name", "group", "timeout", "backend", "target", "profile", "fixture",
+                           "files", "labels")})
+        self.assertEqual([p["suffix"] for p in table["gl_profiles"]],
+                         [p.suffix for p in matrix.GL_PROFILES])
+        self.assertEqual(table["gl_tests"], list(matrix.GL_TESTS))
+        self.assertEqual([w["name"] for w in table["web_rows"]], [w.name for w in matrix.WEB_ROWS])
+        for entry in table["rows"] + table["gl_profiles"] + table["web_rows"]:
+            with self.subTest(entry=entry.get("name", entry.get("suffix"))):
+                for key, value in entry.items():
+                    if key not in ("profile", "fixture", "timeout"):
+                        self.assertTrue(value or key in ("files", "tests", "env"),
+                                        "an empty %s" % key)
+
+    def test_labels(self):
+        """Each test of the table carries the label of its kind of session (or gl, web) and its
+        driver profile, which the test presets choose by; a label is one word, as ctest's
+        label filters match it."""
+        table = matrix.as_json()
+        for r in table["rows"]:
+            with self.subTest(row=r["name"]):
+                self.assertIn(r["labels"][0], set(matrix.SESSIONS.values()))
+                self.assertIn(r["backend"], r["labels"])
+                if r["profile"]:
+                    self.assertIn(r["profile"], r["labels"])
+                self.assertEqual(r["group"] == "drivers", "drivers" in r["labels"])
+        for p in table["gl_profiles"]:
+            self.assertEqual(p["labels"][:3], ["gl", "drivers", p["profile"]])
+        for w in table["web_rows"]:
+            self.assertEqual(w["labels"], ["web", w["engine"]])
+        for entry in table["rows"] + table["gl_profiles"] + table["web_rows"]:
+            for label in entry["labels"]:
+                self.assertRegex(label, r"^[a-z0-9-]+$")
+            self.assertEqual(len(set(entry["labels"])), len(entry["labels"]))
 
 
 class TableTest(unittest.TestCase):

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 # The real program under valgrind's memcheck in the X11 session of the end-to-end tests
 # (backends/x11.py): run until it has drawn the fountain and a later frame, closed by a close
-# request as a user would, and failed on any memory error or definite leak. scripts/memcheck.sh
-# builds the program and calls this.
+# request as a user would, and failed on any memory error or definite leak. Registered in ctest
+# as ProgramUnderValgrind (label memcheck: ctest --preset memcheck).
 #
-#   memcheck.py EXECUTABLE
+#   python3 -m tests.e2e.memcheck EXECUTABLE   (in the checkout)
 #
 # The driver's own errors are suppressed by tests/sanitizers/valgrind.supp; MEMCHECK_FLAGS adds
 # valgrind options. Exits 0 when memcheck found nothing, 1 with a line saying what failed.
@@ -15,12 +15,10 @@ import shutil
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+from tests.e2e import harness, steps
+from tests.e2e.backends import x11
 
-import harness  # noqa: E402
-import steps  # noqa: E402
-from backends import x11  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 SUPPRESSIONS = os.path.join(HERE, "..", "sanitizers", "valgrind.supp")
 # llvmpipe under valgrind starts in a minute or two and draws a frame in seconds.
@@ -91,7 +89,7 @@ def memcheck(backend, log):
 
 def main(argv):
     if len(argv) != 1:
-        sys.exit("usage: memcheck.py EXECUTABLE")
+        sys.exit("usage: python3 -m tests.e2e.memcheck EXECUTABLE")
     os.environ.setdefault("E2E_NAME", "memcheck")
     work = tempfile.mkdtemp(prefix="orvanel-memcheck.")
     harness.runtime_folder(work)

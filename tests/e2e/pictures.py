@@ -9,8 +9,8 @@ import shutil
 import subprocess
 import time
 
-import harness
-import screenshot
+from tests.e2e import harness
+from tests.e2e import screenshot
 
 # How far the fountain's offsets (screenshot.Measurement.offsets) may move for a picture still to
 # count as in proportion, in picture heights: the fountain's own jitter and a pixel's rounding at

@@ -3,7 +3,7 @@
 # started once, then each of its scenarios in turn, stopping at the first failure. This is what
 # ctest and the package test call.
 #
-#   run.py ROW TARGET [--file NAME=PATH]...
+#   python3 -m tests.e2e.run ROW TARGET [--file NAME=PATH]...   (in the checkout)
 #
 # TARGET is what the row's backend runs (an executable, the Windows release's work folder, a
 # Debian root with the package installed); each --file names a file the row's arguments refer
@@ -14,15 +14,11 @@ import os
 import shutil
 import sys
 
+import pytest
+
+from tests.e2e import backends, harness, matrix
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-
-import pytest  # noqa: E402
-
-import backends  # noqa: E402
-import harness  # noqa: E402
-import matrix  # noqa: E402
-
 
 class Outcomes:
     """The scenarios' results, as pytest reports them."""
@@ -62,13 +58,13 @@ def with_bus(row, argv):
         if shutil.which("dbus-run-session") is None:
             return
         os.environ["ORVANEL_E2E_BUS"] = "1"
-        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable,
-                                       os.path.abspath(__file__)] + argv)
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, "-m",
+                                       "tests.e2e.run"] + argv)
 
 
 def main(argv):
     if len(argv) < 2 or argv[0].startswith("-"):
-        sys.exit("usage: run.py ROW TARGET [--file NAME=PATH]...")
+        sys.exit("usage: python3 -m tests.e2e.run ROW TARGET [--file NAME=PATH]...")
     try:
         row = matrix.find(argv[0])
     except KeyError:
@@ -82,7 +78,7 @@ def main(argv):
     rest = argv[2:]
     while rest:
         if rest[0] != "--file" or len(rest) < 2:
-            sys.exit("usage: run.py ROW TARGET [--file NAME=PATH]...")
+            sys.exit("usage: python3 -m tests.e2e.run ROW TARGET [--file NAME=PATH]...")
         files += ["--file", rest[1]]
         rest = rest[2:]
     outcomes = Outcomes()

@@ -3,14 +3,12 @@
 # the measurement of known bright pixels, its text read back, and the values derived from it.
 # Registered in ctest as PictureModelTest; needs no display.
 import os
-import sys
 import tempfile
 import unittest
 import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import screenshot  # noqa: E402
-from screenshot import Measurement, PictureError  # noqa: E402
+from tests.e2e import screenshot
+from tests.e2e.screenshot import Measurement, PictureError
 
 
 def pgm(width, height, bright=(), value=255, header=None):

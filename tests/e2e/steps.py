@@ -4,7 +4,7 @@
 import re
 import time
 
-import harness
+from tests.e2e import harness
 
 
 def shown(backend):

@@ -8,9 +8,6 @@
 #   reproducible.sh deb SOURCE_DIR WORK_DIR    run by ctest as DebianPackageReproducible
 #   reproducible.sh site SOURCE_DIR WORK_DIR   run by ctest as WebSiteReproducible, after
 #                                              WebSiteBuild made SOURCE_DIR/build-web/site
-#
-# ORVANEL_SKIP_SITE_TWICE set to a reason makes the site's case print it and end as not
-# applicable (77): CI builds the site twice once per run, on Debian 12.
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: reproducible.sh deb|site SOURCE_DIR WORK_DIR" >&2; exit 2; }
 what=$1
@@ -96,10 +93,6 @@ deb() {
 }
 
 site() {
-    if [ -n "${ORVANEL_SKIP_SITE_TWICE:-}" ]; then
-        note "not applicable: $ORVANEL_SKIP_SITE_TWICE"
-        exit 77
-    fi
     local site=$src/build-web/site
     [ -f "$site/index.html" ] || fail "no site in $site (WebSiteBuild makes it)"
     copy_checkout "$work/source"

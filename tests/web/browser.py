@@ -56,7 +56,7 @@ def start(engine, **options):
     webgl (False turns WebGL off), javascript (False turns it off)."""
     if engine not in ENGINES:
         raise Failure("no browser engine %r (known: %s)" % (engine, " ".join(ENGINES)))
-    module = importlib.import_module(engine)
+    module = importlib.import_module(__package__ + "." + engine)  # tests.web.chromium, ...
     return module.Browser(**options)
 
 

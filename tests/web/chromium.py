@@ -14,7 +14,7 @@ import urllib.request
 
 import websocket
 
-from browser import Failure, SocketSession
+from tests.web.browser import Failure, SocketSession
 
 
 def chromium_path():

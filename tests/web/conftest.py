@@ -6,16 +6,12 @@
 #   pytest -c tests/web/pytest.ini tests/web --engine ENGINE --site SITE_DIR [pytest's options]
 import os
 import shutil
-import sys
 import tempfile
 
 import pytest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import browser  # noqa: E402
-import harness  # noqa: E402
-import matrix  # noqa: E402
+from tests.e2e import harness, matrix
+from tests.web import browser
 
 # What scripts/web.sh --build-only leaves in the site's folder.
 SITE_FILES = ("index.html", "page.js", "icon.png", "orvanel.js", "orvanel.wasm", "manifest.json",

@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import tempfile
 
-from browser import Failure, SocketSession, as_json
+from tests.web.browser import Failure, SocketSession, as_json
 
 # A fresh profile that asks nothing of the network and shows nothing but the page.
 PREFS = {

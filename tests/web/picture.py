@@ -3,7 +3,7 @@
 # 800 x 600 above the line of keys, framed by the same camera keys as the desktop's picture and
 # run at one tick per frame, as a 60 Hz display would show it. Run by scripts/make-pictures.sh.
 #
-#   picture.py SITE_DIR OUTPUT.png KEYS FRAMES
+#   python3 -m tests.web.picture SITE_DIR OUTPUT.png KEYS FRAMES
 #
 # KEYS is orvanel_snapshot's list ("S K*90 ..."), pressed before the first tick, as that tool
 # presses them; FRAMES frames then run at 1/60 s each. Software WebGL draws a few frames a
@@ -12,16 +12,11 @@
 # still, and a breakpoint at the end of each frame lets exactly 1/60 s of it pass before the next
 # frame reads the clock: the page's own fixed-step clock then runs one tick per frame, and
 # nothing of the page is changed for it.
-import os
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import browser  # noqa: E402
-import chromium  # noqa: E402
-import keyboard  # noqa: E402
+from tests.e2e import keyboard
+from tests.web import browser, chromium
 
 TICK_MS = 1000.0 / 60  # the program's tick
 STEP_MS = 0.5  # how far virtual time moves at a time while the first frame is awaited
@@ -139,7 +134,7 @@ def frames_at_60hz(b, count, moved):
 
 def main():
     if len(sys.argv) != 5 or not sys.argv[4].isdigit() or int(sys.argv[4]) < 1:
-        sys.exit("usage: picture.py SITE_DIR OUTPUT.png KEYS FRAMES")
+        sys.exit("usage: python3 -m tests.web.picture SITE_DIR OUTPUT.png KEYS FRAMES")
     site, output, presses, count = sys.argv[1], sys.argv[2], parse_keys(sys.argv[3]), \
         int(sys.argv[4])
     server = browser.Server(site)

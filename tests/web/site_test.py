@@ -26,12 +26,12 @@ import time
 
 import pytest
 
-import browser
-import contract
-import keyboard
-import pictures
-import screenshot
-from pictures import check
+from tests.web import browser
+from tests.e2e import contract
+from tests.e2e import keyboard
+from tests.e2e import pictures
+from tests.e2e import screenshot
+from tests.e2e.pictures import check
 
 FINISH_SITE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web",
                            "finish_site.py")

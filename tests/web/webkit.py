@@ -14,7 +14,7 @@ import tempfile
 import urllib.error
 import urllib.request
 
-from browser import Failure, Session, Unsupported, as_json
+from tests.web.browser import Failure, Session, Unsupported, as_json
 
 MINIBROWSER = ("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
                "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser",

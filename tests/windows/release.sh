@@ -10,10 +10,9 @@
 #
 #   release.sh SOURCE_DIR WORK_DIR
 #
-# Run by ctest as WindowsReleaseZip (windows.cmake), the fixture of WindowsReleaseUnderWine.
-# ORVANEL_SKIP_WINDOWS_RELEASE set to a reason makes it print that reason and end as not
-# applicable (77). The libraries are kept between runs in $ORVANEL_WINDOWS_CACHE (default
-# /var/cache/orvanel/windows): the first run builds them for several minutes.
+# Run by ctest as WindowsReleaseZip (windows.cmake), the fixture of WindowsReleaseUnderWine. The
+# libraries are kept between runs in $ORVANEL_WINDOWS_CACHE (default /var/cache/orvanel/windows):
+# the first run builds them for several minutes.
 set -euo pipefail
 # A failure inside $(...) ends the script too.
 shopt -s inherit_errexit
@@ -21,10 +20,6 @@ shopt -s inherit_errexit
 if [ $# -ne 2 ]; then
     echo "usage: release.sh SOURCE_DIR WORK_DIR" >&2
     exit 2
-fi
-if [ -n "${ORVANEL_SKIP_WINDOWS_RELEASE:-}" ]; then
-    echo "WindowsReleaseZip: not applicable: $ORVANEL_SKIP_WINDOWS_RELEASE"
-    exit 77
 fi
 src=$(cd "$1" && pwd)
 mkdir -p "$2"

@@ -3,8 +3,9 @@
 # (check.sh), the release zip built and checked (release.sh), and run under wine as a Windows
 # user runs it (the end-to-end scenarios on the wine backend, rows of tests/e2e/matrix.py that
 # tests/e2e/matrix.cmake registers). Included by tests/CMakeLists.txt after e2e/e2e.cmake. A
-# missing cross compiler or wine fails the tests: the test command installs them. The release
-# tests say why and end as skipped (77) where CI leaves them out (ORVANEL_SKIP_WINDOWS_RELEASE).
+# missing cross compiler or wine fails the tests: the test command installs them. All are
+# labelled windows; the release zip also release, and once with its runs under wine: a CI run
+# builds and runs it on one Debian release only.
 if(NOT CMAKE_HOST_WIN32)  # all four drive a Linux cross toolchain
     add_test(NAME WindowsCompileCheck
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/compile.sh
@@ -19,9 +20,9 @@ if(NOT CMAKE_HOST_WIN32)  # all four drive a Linux cross toolchain
     add_test(NAME WindowsReleaseZip
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/release.sh ${PROJECT_SOURCE_DIR}
                      ${ORVANEL_WINDOWS_RELEASE_WORK})
-    set_tests_properties(WindowsCompileCheck PROPERTIES TIMEOUT 300)
-    set_tests_properties(WindowsResourceCheck PROPERTIES TIMEOUT 300)
+    set_tests_properties(WindowsCompileCheck WindowsResourceCheck PROPERTIES TIMEOUT 300
+                         LABELS windows)
     # Its COST starts it first under ctest -j: it is the longest test, and the wine runs wait for it.
-    set_tests_properties(WindowsReleaseZip PROPERTIES TIMEOUT 1500 SKIP_RETURN_CODE 77
-                         FIXTURES_SETUP windows_release_zip COST 1000)
+    set_tests_properties(WindowsReleaseZip PROPERTIES TIMEOUT 1500
+                         FIXTURES_SETUP windows_release_zip COST 1000 LABELS "windows;release;once")
 endif()

@@ -5,4 +5,4 @@ import importlib
 
 def load(name):
     """The backend class of that name."""
-    return importlib.import_module("backends." + name).BACKEND
+    return importlib.import_module(__name__ + "." + name).BACKEND

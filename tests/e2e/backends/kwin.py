@@ -6,11 +6,11 @@ import itertools
 import os
 import re
 
-import contract
-import harness
-import pictures
-import screenshot
-from backends import wayland, wayland_content, xserver
+from tests.e2e import contract
+from tests.e2e import harness
+from tests.e2e import pictures
+from tests.e2e import screenshot
+from tests.e2e.backends import wayland, wayland_content, xserver
 
 SOCKET = "orvanel-kde"
 

@@ -5,12 +5,12 @@ import importlib.util
 import os
 import re
 
-import contract
-import harness
-import pictures
-import screenshot
-import steps
-from backends import wayland, wayland_content
+from tests.e2e import contract
+from tests.e2e import harness
+from tests.e2e import pictures
+from tests.e2e import screenshot
+from tests.e2e import steps
+from tests.e2e.backends import wayland, wayland_content
 
 # What libwayland writes for WAYLAND_DEBUG: one line per message, "[TIME] ..." at its start.
 PROTOCOL_LINE = re.compile(r"^\[ *[0-9]+\.[0-9]+\] ")
@@ -58,7 +58,7 @@ class Mutter(wayland.Wayland, contract.Backend):
         os.environ["WAYLAND_DISPLAY"] = "wayland-0"
         # Before the program starts: the remote-desktop session brings the seat its keyboard.
         # Imported here: python3-gi is only needed, and only installed, where Wayland runs.
-        from backends import mutter_cast
+        from tests.e2e.backends import mutter_cast
         try:
             self.cast = mutter_cast.ScreenCast()
         except harness.Failure as e:

@@ -8,8 +8,8 @@ import time
 
 from gi.repository import Gio, GLib
 
-import harness
-from keyboard import KEYS, known  # name: Linux key code, XKB symbol, ...
+from tests.e2e import harness
+from tests.e2e.keyboard import KEYS, known  # name: Linux key code, XKB symbol, ...
 
 SCREEN_CAST = "org.gnome.Mutter.ScreenCast"
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"

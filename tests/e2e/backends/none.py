@@ -2,7 +2,7 @@
 # console or a service. Only start-up failures apply.
 import os
 
-import contract
+from tests.e2e import contract
 
 
 class NoDisplay(contract.Backend):

@@ -5,9 +5,9 @@
 # entry and icon the package installed. Used by scripts/package-test.sh.
 import os
 
-import contract
-import harness
-from backends import xserver, xwindow
+from tests.e2e import contract
+from tests.e2e import harness
+from tests.e2e.backends import xserver, xwindow
 
 DEBIAN_ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..",
                                            "scripts", "debian-root.sh"))

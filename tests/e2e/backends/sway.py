@@ -6,11 +6,11 @@ import json
 import os
 import subprocess
 
-import contract
-import harness
-import pictures
-import steps
-from backends import wayland, xserver
+from tests.e2e import contract
+from tests.e2e import harness
+from tests.e2e import pictures
+from tests.e2e import steps
+from tests.e2e.backends import wayland, xserver
 
 # Floating windows as on a desktop (sway would otherwise tile the window to the whole output);
 # no borders, so sway's window rectangle is the content area; no XWayland, so nothing can reach

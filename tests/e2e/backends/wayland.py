@@ -7,10 +7,10 @@ import os
 import stat
 import tempfile
 
-import harness
-import pictures
-import steps
-from backends import wayland_keys
+from tests.e2e import harness
+from tests.e2e import pictures
+from tests.e2e import steps
+from tests.e2e.backends import wayland_keys
 
 # The one line of a program whose compositor has gone.
 LOST_CONNECTION = r"orvanel: lost the connection to the Wayland compositor: [^ ].*"

@@ -6,8 +6,8 @@ import socket
 import struct
 import time
 
-import harness
-from keyboard import KEYS, known  # name: Linux key code, XKB symbol, ...
+from tests.e2e import harness
+from tests.e2e.keyboard import KEYS, known  # name: Linux key code, XKB symbol, ...
 
 PRESSED, RELEASED = 1, 0
 XKB_V1 = 1

@@ -4,13 +4,11 @@
 # cast's pixels. Run in tests/e2e: python3 -m unittest backends.wayland_test; needs no display.
 import os
 import shutil
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-import screenshot  # noqa: E402
-from backends import kwin, mutter, sway, wayland_content  # noqa: E402
+from tests.e2e import screenshot
+from tests.e2e.backends import kwin, mutter, sway, wayland_content
 
 BLUE, GREY, BLACK, SPARK = (40, 80, 160), (60, 60, 62), (0, 0, 0), (255, 200, 90)
 
@@ -109,7 +107,7 @@ class MutterStderrTest(unittest.TestCase):
 class ScreenCastPixelsTest(unittest.TestCase):
     def test_blue_first_frame_written_red_first(self):
         try:
-            from backends import mutter_cast
+            from tests.e2e.backends import mutter_cast
         except ImportError:
             self.skipTest("python3-gi is not installed")
         work = tempfile.mkdtemp()

@@ -2,9 +2,9 @@
 # glfwInit; the program must refuse at once instead. Only that start-up failure runs here.
 import os
 
-import contract
-import harness
-from backends import wayland
+from tests.e2e import contract
+from tests.e2e import harness
+from tests.e2e.backends import wayland
 
 SOCKET = "orvanel-seatless"
 

@@ -10,9 +10,9 @@ import re
 import subprocess
 import zipfile
 
-import contract
-import harness
-from backends import xserver, xwindow
+from tests.e2e import contract
+from tests.e2e import harness
+from tests.e2e.backends import xserver, xwindow
 
 # A pristine prefix is kept between runs here, one per wine version.
 DEFAULT_CACHE = "/var/cache/orvanel/windows"
@@ -41,11 +41,7 @@ class Wine(xwindow.XWindow, xserver.XSession, contract.Backend):
     folder = None  # C:\Orvanel, where the zip is unpacked
 
     def check(self):
-        """Not applicable where ORVANEL_SKIP_WINDOWS_RELEASE gives a reason; the release zip
-        must be the only one in the work folder's dist/."""
-        reason = os.environ.get("ORVANEL_SKIP_WINDOWS_RELEASE")
-        if reason:
-            harness.not_applicable(reason)
+        """The release zip must be the only one in the work folder's dist/."""
         self.x_need_tools()
         harness.need_tools("wine", "wineserver", "objdump")
         zips = glob.glob(os.path.join(self.target, "build", "dist",

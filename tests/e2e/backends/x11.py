@@ -3,8 +3,8 @@
 # the embedded icon, which only X11 lets a test read back.
 import os
 
-import contract
-from backends import xserver, xwindow
+from tests.e2e import contract
+from tests.e2e.backends import xserver, xwindow
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 

@@ -7,8 +7,8 @@ import re
 import select
 import time
 
-import harness
-import steps
+from tests.e2e import harness
+from tests.e2e import steps
 
 TOOLS = ("Xvfb", "xdpyinfo", "xev", "xprop", "openbox", "wmctrl", "xdotool", "import")
 

@@ -6,9 +6,9 @@ import re
 import subprocess
 import time
 
-import harness
-import keyboard
-import pictures
+from tests.e2e import harness
+from tests.e2e import keyboard
+from tests.e2e import pictures
 
 
 class XWindow:

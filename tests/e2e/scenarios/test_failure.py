@@ -5,8 +5,8 @@ import collections
 import os
 import re
 
-import harness
-import steps
+from tests.e2e import harness
+from tests.e2e import steps
 
 # env: the extra environment; limit: the seconds allowed; message: the one stderr line (a
 # regular expression matched against the whole line: what it means, with the library's or the

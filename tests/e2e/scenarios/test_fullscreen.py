@@ -10,9 +10,9 @@
 # horizontal offset by the change of aspect; a stale viewport moves the whole picture into a
 # corner. The camera is first turned so the fountain is well right of the centre line, where a
 # stretch shows.
-import harness
-import pictures
-import steps
+from tests.e2e import harness
+from tests.e2e import pictures
+from tests.e2e import steps
 
 
 def turned_reference(backend):

@@ -10,10 +10,10 @@
 # within 3 pixels and the centre within 4.
 import time
 
-import harness
-import pictures
-import steps
-from pictures import check, settled
+from tests.e2e import harness
+from tests.e2e import pictures
+from tests.e2e import steps
+from tests.e2e.pictures import check, settled
 
 
 def stop_drift(backend, start):

@@ -3,8 +3,8 @@
 # session's: see the backends' lost_display_ending), never hanging or reporting success.
 import os
 
-import pictures
-import steps
+from tests.e2e import pictures
+from tests.e2e import steps
 
 
 def leaks_off():

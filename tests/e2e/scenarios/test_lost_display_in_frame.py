@@ -5,7 +5,7 @@
 # backend's lost_display_ending says, and the killer's log must show the kill happened there.
 import os
 
-import harness
+from tests.e2e import harness
 
 
 def test_lost_display_in_frame(backend, arguments):

@@ -1,11 +1,11 @@
 # HiDPI: on an output scaled by 2 the framebuffer has twice the window's size in each direction;
 # the picture fills it sharply (not drawn at the window's size and scaled up by the session), the
 # fountain stays in proportion, and F12 fills the scaled output and comes back.
-import harness
-import pictures
-import screenshot
-import steps
-from test_fullscreen import in_proportion, toggle_fullscreen, turned_reference
+from tests.e2e import harness
+from tests.e2e import pictures
+from tests.e2e import screenshot
+from tests.e2e import steps
+from tests.e2e.scenarios.test_fullscreen import in_proportion, toggle_fullscreen, turned_reference
 
 
 def blocky(picture):

@@ -2,9 +2,9 @@
 # tied to the program's desktop entry where the session has such entries, shows the fountain
 # below the centre of the view once S has stopped the camera; a close request through the
 # session ends the program with status 0, nothing on stderr and no window left.
-import harness
-import pictures
-import steps
+from tests.e2e import harness
+from tests.e2e import pictures
+from tests.e2e import steps
 
 
 def test_start_close(backend, supports):

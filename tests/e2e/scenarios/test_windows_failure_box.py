@@ -10,7 +10,7 @@
 import os
 import re
 
-import harness
+from tests.e2e import harness
 
 # The message box's text, as wine's message box logs it on its msgbox channel (wine 8's box has
 # no Ctrl+C to copy it out).
