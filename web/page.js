@@ -1,15 +1,17 @@
 // The page around the program (app/WebMain.cpp): it starts the program only where it can run,
 // matches the canvas's pixels to what the screen shows before each frame, counts the frames,
 // turns the touch buttons into the camera keys they name, keeps Tab for moving the focus,
-// toggles full screen, and says in words why the fountain cannot show: no WebGL2, a page opened
-// from a file, a program file that did not arrive whole, a start that failed, a lost context.
-// window.orvanel holds what the page knows, for people with a console and for the browser tests.
+// toggles full screen, brings the fountain back when the browser returns a WebGL context it
+// took, and says in words why the fountain cannot show: no WebGL2, a page opened from a file, a
+// program file that did not arrive whole, a start that failed. window.orvanel holds what the
+// page knows, for people with a console and for the browser tests.
 'use strict';
 
 (function () {
     const canvas = document.getElementById('canvas');
     const message = document.getElementById('message');
-    const state = {frames: 0, firstFrameMs: null, message: null, width: 0, height: 0,
+    const note = document.getElementById('note');
+    const state = {frames: 0, firstFrameMs: null, message: null, note: null, width: 0, height: 0,
                    touch: false};
     window.orvanel = state;
 
@@ -18,6 +20,27 @@
     function show(text) {
         state.message = text;
         message.textContent = text;
+    }
+
+    // --- the note over the picture ---------------------------------------------------------
+
+    // A short note over the top of the picture, in a status region there and empty from the
+    // start, so that the controls stay in sight and in use: while the browser holds back the
+    // WebGL context, what happened.
+    const LOST = 'The browser took back the fountain\'s WebGL context. The fountain starts again ' +
+        'from its first particles when the browser gives it back.';
+    const LOST_FOR_LONG = 'The browser has not given back the fountain\'s WebGL context. ' +
+        'Reload the page to start the fountain again.';
+    const noted = {lost: null};  // null, 'now' or 'long'
+
+    function updateNote() {
+        let text = null;
+        if (noted.lost)
+            text = noted.lost === 'long' ? LOST_FOR_LONG : LOST;
+        if (text !== state.note) {
+            state.note = text;
+            note.textContent = text || '';
+        }
     }
 
     // --- where the fountain cannot run -------------------------------------------------------
@@ -97,11 +120,37 @@
         startFailed(event.reason);
     });
 
-    canvas.addEventListener('webglcontextlost', function () {
-        if (window.Module && Module._orvanel_stop)
-            Module._orvanel_stop();
-        show('The fountain stopped: the browser took back its WebGL context (the graphics ' +
-             'driver was reset, or too many pages use WebGL). Reload the page to start it again.');
+    // --- a lost context -------------------------------------------------------------------------
+
+    // A browser takes a WebGL context back when its GPU process restarts, when a phone parks the
+    // tab, or when too many pages use WebGL, and gives it back when it can, if the page asked
+    // for that by cancelling the loss. Meanwhile the frames pause and a note says what happened;
+    // one that does not come back within RESTORE_WAIT_MS is not likely to, and the note then
+    // says to reload.
+    const RESTORE_WAIT_MS = 5000;
+    let lostTimer = null;
+
+    canvas.addEventListener('webglcontextlost', function (event) {
+        event.preventDefault();  // without this the browser never gives the context back
+        if (window.Module && Module._orvanel_lose)
+            Module._orvanel_lose();
+        noted.lost = 'now';
+        updateNote();
+        canvas.classList.add('lost');  // hides what an engine shows instead: a sad face, white
+        clearTimeout(lostTimer);
+        lostTimer = setTimeout(function () {
+            noted.lost = 'long';
+            updateNote();
+        }, RESTORE_WAIT_MS);
+    });
+
+    canvas.addEventListener('webglcontextrestored', function () {
+        clearTimeout(lostTimer);
+        noted.lost = null;
+        updateNote();
+        canvas.classList.remove('lost');
+        if (window.Module && Module._orvanel_restore)
+            Module._orvanel_restore();  // a failure there is shown by the program (showFailure)
     });
 
     // --- the canvas's size ---------------------------------------------------------------------

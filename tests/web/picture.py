@@ -127,11 +127,11 @@ def frames_at_60hz(b, count, moved):
         b.wait_event("Emulation.virtualTimeBudgetExpired")
         b.send("Debugger.resume")
     # The last frame shows once it returns, and a screenshot needs the page running. Frames
-    # after it would move the particles on without a tick (time stands still), so the loop ends
-    # here, through the page's own stop for a lost context.
+    # after it would move the particles on without a tick (time stands still), so the loop
+    # pauses here, through emscripten's own pause of its main loop.
     paused = b.wait_event("Debugger.paused")
     b.send("Debugger.evaluateOnCallFrame", callFrameId=paused["callFrames"][0]["callFrameId"],
-           expression="Module._orvanel_stop()")
+           expression="Module.pauseMainLoop()")
     b.send("Debugger.removeBreakpoint", breakpointId=breakpoint)
     b.send("Debugger.resume")
     b.send("Debugger.disable")

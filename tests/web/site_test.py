@@ -3,10 +3,11 @@
 # drift, K and L turn the view, resizes (also at device pixel ratio 2 and down to 320 CSS pixels
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
-# title and the program's icon; with WebGL turned off, the context lost, JavaScript off, the
-# page opened from a file or a file of the program missing or cut short the page says so in
-# words; and on a phone from 320 CSS pixels across, upright or on its side (where the engine can
-# touch), the buttons fit the screen and a tap stops and turns the view.
+# title and the program's icon; a lost WebGL context comes back with the fountain, twice; with
+# WebGL turned off, JavaScript off, the page opened from a file or a file of the program missing
+# or cut short the page says so in words; and on a phone from 320 CSS pixels across, upright or
+# on its side (where the engine can touch), the buttons fit the screen and a tap stops and turns
+# the view.
 #
 #   pytest -c tests/web/pytest.ini tests/web --engine ENGINE --site SITE_DIR
 #
@@ -423,7 +424,7 @@ def test_title_description_and_icon(engine, server):
 
 def accessible(b, where):
     """What a screen reader and an accessibility engine see: no violation, every button named
-    in words, the messages' live region there before a message."""
+    in words, the live regions of the messages and the note there before either."""
     violations = b.accessibility_violations()
     check(not violations, "%s: the accessibility engine finds:\n  %s"
           % (where, "\n  ".join(violations)))
@@ -445,6 +446,12 @@ def accessible(b, where):
     check(region[:3] == ["alert", "flex", "visible"] and region[3] == "",
           "%s: the message's live region is not there, empty, before a message: %s"
           % (where, region))
+    # So is the note's over the picture (a lost context, the hint), which may hold the hint by
+    # now on a slow start.
+    region = b.evaluate("(m => [m.getAttribute('role'), getComputedStyle(m).display, "
+                        "getComputedStyle(m).visibility])(document.getElementById('note'))")
+    check(region == ["status", "block", "visible"],
+          "%s: the note's live region is not there: %s" % (where, region))
     print("%s: %d buttons named in words, no violations" % (where, len(names)))
 
 
@@ -570,19 +577,77 @@ def test_without_webgl(engine, server):
         no_complaints(b, server)
 
 
-def test_lost_context(engine, server):
-    """A lost context stops the frames and the page says so."""
+# --- a lost context -----------------------------------------------------------------------
+
+# The extension as the context hands it out, kept for the restore: a lost context hands out none.
+LOSE_CONTEXT = ("(window.__loseContext = document.getElementById('canvas').getContext('webgl2')"
+                ".getExtension('WEBGL_lose_context'), __loseContext.loseContext(), true)")
+RESTORE_CONTEXT = "(window.__loseContext.restoreContext(), true)"
+# A lost context answers getError() once with this; the program never asks, so it may be there.
+CONTEXT_LOST_WEBGL = 0x9242
+
+
+def test_context_lost_and_restored(engine, server, work):
+    """The browser takes the WebGL context back (WEBGL_lose_context) twice: each time the frames
+    stop and a note over the picture says so, leaving the controls in place; given back, once at
+    once and once after the note has said to reload, the fountain is there again where the same
+    camera sees it, and moving, with no GL error and nothing on the console."""
     with browser.start(engine) as b:
-        b.open(server.url)
-        b.wait_frames(3, "the first frames", seconds=60)
-        b.evaluate("document.getElementById('canvas').getContext('webgl2')"
-                   ".getExtension('WEBGL_lose_context').loseContext()")
-        text = message(b)
-        check("WebGL" in text, "the message does not say what was lost: %s" % text)
-        frames = b.frames()
-        b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
-                   "() => r(true))))", "two animation frames")
-        check(b.frames() == frames, "frames ran on after the context was lost")
+        page = Page(b, work, engine)
+        b.viewport(800, 630)
+        stopped_from_the_start(b, server)
+        # Turned away from the start: a camera made anew would show the fountain in the middle.
+        page.type(*["k"] * 5)
+        before = pictures.settled(page, "before-loss", lambda p: p.cx > p.width / 2 + 50,
+                                  "the fountain more than 50 pixels right")
+        print("before the loss: %s" % before)
+        check(gl_error(b) == 0, "a GL error before the context was lost")
+        for restore in ("at once", "once the note says to reload"):
+            lost_note = context_lost(page)
+            if restore != "at once":
+                lost_note = b.wait_for("window.orvanel.note && /[Rr]eload/.test(window.orvanel."
+                                       "note) && window.orvanel.note", "the note to say to reload")
+                page.page_shot("context-lost")
+            print("lost, given back %s: %s" % (restore, lost_note))
+            b.evaluate(RESTORE_CONTEXT)
+            b.wait_for("window.orvanel.note === null", "the note to go once the context is back")
+            back = pictures.settled(page, "restored", lambda p: p.count > 0, "a fountain")
+            moving = pictures.drawn_after(page, back, "restored-moving")
+            print("given back %s: %s, then %s" % (restore, back, moving))
+            check(abs(back.cx - before.cx) <= pictures.STILL_AXIS and
+                  abs(back.bottom - before.bottom) <= pictures.STILL_BASE,
+                  "given back %s, the fountain is not where the camera saw it: %s, before %s"
+                  % (restore, back, before))
+            check(gl_error(b) == 0, "a GL error after the context came back %s" % restore)
+        page.page_shot("context-back")
+        no_complaints(b, server)
+
+
+def context_lost(page):
+    """Loses the context: the frames stop, a note over the picture says what happened, and the
+    controls stay in place and in sight; the note's text."""
+    b = page.b
+    b.evaluate(LOSE_CONTEXT)
+    text = b.wait_for("window.orvanel.note", "the note that the context is lost")
+    check("WebGL" in text and "first particles" in text,
+          "the note does not say what was lost and what comes back: %s" % text)
+    frames = b.frames()
+    b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
+               "() => r(true))))", "two animation frames")
+    check(b.frames() == frames, "frames ran on after the context was lost")
+    check(b.evaluate("window.orvanel.message") is None, "a message covers the page: %s"
+          % b.evaluate("window.orvanel.message"))
+    note, canvas = b.rect("#note"), b.rect("#canvas")
+    check(note[1] + note[3] <= canvas[1] + canvas[3] / 2,
+          "the note covers more than the top half of the picture: %s in %s" % (note, canvas))
+    page.inside("#fullscreen")
+    error = gl_error(b)
+    check(error in (0, CONTEXT_LOST_WEBGL), "GL error 0x%x while the context was lost" % error)
+    return text
+
+
+def gl_error(b):
+    return b.evaluate("document.getElementById('canvas').getContext('webgl2').getError()")
 
 
 def test_from_a_file(engine, site_dir):
