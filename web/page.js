@@ -1,10 +1,10 @@
 // The page around the program (app/WebMain.cpp): it starts the program only where it can run,
-// matches the canvas's pixels to what the screen shows before each frame, counts the frames,
-// turns the touch buttons into the camera keys they name, keeps Tab for moving the focus,
-// toggles full screen, brings the fountain back when the browser returns a WebGL context it
-// took, and says in words why the fountain cannot show: no WebGL2, a page opened from a file, a
-// program file that did not arrive whole, a start that failed. window.orvanel holds what the
-// page knows, for people with a console and for the browser tests.
+// once the page has been painted, matches the canvas's pixels to what the screen shows before
+// each frame, counts the frames, turns the touch buttons into the camera keys they name, keeps
+// Tab for moving the focus, toggles full screen, brings the fountain back when the browser
+// returns a WebGL context it took, and says in words why the fountain cannot show: no WebGL2, a
+// page opened from a file, a program file that did not arrive whole, a start that failed.
+// window.orvanel holds what the page knows, for people with a console and for the browser tests.
 'use strict';
 
 (function () {
@@ -12,7 +12,7 @@
     const message = document.getElementById('message');
     const note = document.getElementById('note');
     const state = {frames: 0, firstFrameMs: null, message: null, note: null, width: 0, height: 0,
-                   touch: false};
+                   contextMade: null, touch: false};
     window.orvanel = state;
 
     // The words go into the alert's live region, there and empty from the start: filling it is
@@ -61,6 +61,27 @@
         } catch (e) {
             return false;
         }
+    }
+
+    // What waits for the context (the program's start, preRun). state.contextMade says whether
+    // it is made: null until it has been tried (makeContext), then true or false.
+    let whenContextMade = null;
+
+    // Making the context can take a software renderer a third of a second on this thread, and
+    // the page would not be painted before it: so it is made in the task after the page's first
+    // painted frame, while the program is still on its way and compiling elsewhere.
+    function makeContext() {
+        state.contextMade = offersWebGL2();
+        if (!state.contextMade)
+            showNoWebGL2();
+        if (whenContextMade)
+            whenContextMade();
+    }
+
+    function afterFirstPaint(task) {
+        requestAnimationFrame(function () {
+            setTimeout(task, 0);
+        });
     }
 
     function showNoWebGL2() {
@@ -307,14 +328,17 @@
                 keepOffline();
             }
         },
-        // The program has arrived and compiled while the page was painted; its context is made
-        // now, just before its main() asks for it. Without one the page says why, and main()
-        // waits for good on a dependency that never comes.
+        // The program has arrived and compiled; its main() asks for the context, which is made
+        // after the first paint (makeContext). Until then main() waits, and without a context it
+        // waits for good on a dependency that never comes, while the page says why.
         preRun: function () {
-            if (!offersWebGL2()) {
-                showNoWebGL2();
-                Module.addRunDependency('webgl2');
-            }
+            if (state.contextMade)
+                return;
+            Module.addRunDependency('webgl2');
+            whenContextMade = function () {
+                if (state.contextMade)
+                    Module.removeRunDependency('webgl2');
+            };
         },
         onRuntimeInitialized: function () {
             started = true;
@@ -344,16 +368,19 @@
     }
 
     // The program is loaded only where the engine has WebGL2; elsewhere the page says why. Only
-    // the engine's WebGL2 is looked for here, without making a context: making one takes a
-    // software renderer a quarter of a second, which would hold the first paint back. The program
-    // is fetched and compiled meanwhile, and its context made just before it runs (preRun). From
-    // a file the wasm is asked for once first, the way the program's loader asks: where that is
-    // refused, the loader's own failure would come from a script the browser treats as foreign,
-    // whose errors the page never hears of.
-    if (typeof WebGL2RenderingContext === 'undefined')
+    // the engine's WebGL2 is looked for here, without making a context, which would hold the
+    // first paint back: the program is fetched at once, and the context made after the first
+    // paint while the program arrives and compiles. From a file the wasm is asked for once
+    // first, the way the program's loader asks: where that is refused, the loader's own failure
+    // would come from a script the browser treats as foreign, whose errors the page never hears
+    // of.
+    if (typeof WebGL2RenderingContext === 'undefined') {
         showNoWebGL2();
-    else if (location.protocol === 'file:')
+        return;
+    }
+    if (location.protocol === 'file:')
         fetch('orvanel.wasm').then(loadProgram, showBlockedFile);
     else
         loadProgram();
+    afterFirstPaint(makeContext);
 })();
