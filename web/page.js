@@ -11,8 +11,11 @@
     const canvas = document.getElementById('canvas');
     const message = document.getElementById('message');
     const note = document.getElementById('note');
+    // The touch layout's style sheet (index.html), chosen by its media query.
+    const touchLayout = document.getElementById('touch-layout');
     const state = {frames: 0, firstFrameMs: null, message: null, note: null, width: 0, height: 0,
-                   contextMade: null, touch: false};
+                   contextMade: null,
+                   get touch() { return window.matchMedia(touchLayout.media).matches; }};
     window.orvanel = state;
 
     // The words go into the alert's live region, there and empty from the start: filling it is
@@ -283,17 +286,14 @@
 
     document.querySelectorAll('#keys .pad').forEach(holdable);
 
-    // The buttons replace the key line wherever the screen can be touched, and from the first
-    // touch on where the browser did not say so in advance.
+    // The buttons replace the key line wherever the screen can be touched: the touch layout's
+    // media query chooses that before the first paint, and where the browser did not say so in
+    // advance, the first touch does.
     function useTouch() {
-        if (state.touch)
-            return;
-        state.touch = true;
-        document.documentElement.classList.add('touch');
+        if (!state.touch)
+            touchLayout.media = 'all';
     }
 
-    if (navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches)
-        useTouch();
     window.addEventListener('pointerdown', function (event) {
         if (event.pointerType === 'touch')
             useTouch();

@@ -5,6 +5,8 @@
 # firefox.py: WebDriver BiDi; webkit.py: W3C WebDriver) and provides exactly these:
 #
 #   open(url)                        navigates and returns once the document has loaded
+#   navigate(url)                    starts loading and returns at once (Chromium and Firefox:
+#                                    WebDriver's navigation waits for the load)
 #   evaluate(expression)             the JSON value of a JavaScript expression (promises awaited)
 #   press(key, shift=False)          one press and release of a tests/e2e/keyboard.py key
 #   viewport(width, height, ratio=1, touch=False)
@@ -65,7 +67,9 @@ def start(engine, **options):
 # head when asked to (Server(record=True)). It only wraps console.error and console.warn and
 # listens; it draws nothing and costs a frame nothing. It also keeps every distinct WebGL context
 # that the page's canvases hand out, in window.__orvanelContexts, so that a test can count them,
-# and the listeners for gamepad events that the window has, in window.__orvanelGamepadListeners.
+# the listeners for gamepad events that the window has, in window.__orvanelGamepadListeners, and,
+# where the engine reports them, the page's layout shifts from its start on, in
+# window.__orvanelLayoutShifts (null where it does not).
 RECORDER = b"""<script>(function () {
   const found = window.__orvanelComplaints = [];
   for (const level of ['error', 'warn']) {
@@ -102,6 +106,13 @@ RECORDER = b"""<script>(function () {
       gamepadListeners.splice(i, 1);
     return remove.apply(this, arguments);
   };
+  const reported = (PerformanceObserver.supportedEntryTypes || []).includes('layout-shift');
+  const shifts = window.__orvanelLayoutShifts = reported ? [] : null;
+  if (reported)
+    new PerformanceObserver(list => shifts.push(...list.getEntries().map(e => ({
+      value: e.value, afterInput: e.hadRecentInput,
+      moved: e.sources.map(s => s.node ? s.node.id || s.node.nodeName : '?')}))))
+      .observe({type: 'layout-shift', buffered: true});
 })();</script>
 """
 

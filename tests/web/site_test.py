@@ -3,11 +3,11 @@
 # drift, K and L turn the view, resizes (also at device pixel ratio 2 and down to 320 CSS pixels
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
-# title and the program's icon; a lost WebGL context comes back with the fountain, twice; with
-# WebGL turned off, JavaScript off, the page opened from a file or a file of the program missing
-# or cut short the page says so in words; and on a phone from 320 CSS pixels across, upright or
-# on its side (where the engine can touch), the buttons fit the screen and a tap stops and turns
-# the view.
+# title and the program's icon; a lost WebGL context comes back with the fountain, twice; the
+# page is painted before page.js arrives; with WebGL turned off, JavaScript off, the page opened
+# from a file or a file of the program missing or cut short the page says so in words; and on a
+# phone from 320 CSS pixels across, upright or on its side (where the engine can touch), the
+# buttons fit the screen from the first paint and a tap stops and turns the view.
 #
 #   pytest -c tests/web/pytest.ini tests/web --engine ENGINE --site SITE_DIR
 #
@@ -402,6 +402,42 @@ def test_no_touch_keeps_the_key_line(engine, server):
                            "getComputedStyle(e).display != 'none')")
         check(shown == [True] * 7 + [False] * 13 + [True],
               "not the seven key items and the full-screen button: %s" % shown)
+
+
+def test_painted_before_page_js(engine, server, work, parts):
+    """On a network that brings page.js late, the page is painted before page.js has arrived,
+    so before the program and its context: nothing holds the paint up for them. On a phone of
+    320 x 568 CSS pixels (where the engine has a touch screen from the start) the buttons are
+    laid out in that first paint already; once the fountain runs, nothing of the page has moved
+    (where the engine reports layout shifts: none)."""
+    parts.need("navigate", "the first paint before page.js")
+    phone = not parts.missing("touch_screen", "the phone's buttons in the first paint")
+    with browser.start(engine) as b:
+        page = Page(b, work, engine)
+        if phone:
+            b.viewport(320, 568, 2, touch=True)
+        else:
+            b.viewport(800, 630)
+        server.hold("page.js")
+        try:
+            b.navigate(server.url)
+            b.wait_for("performance.getEntriesByName('first-contentful-paint').length",
+                       "the first paint while page.js is held back")
+            check(b.evaluate("typeof window.orvanel") == "undefined", "page.js has run")
+            page.page_shot("%s-first-paint" % ("phone-320x568" if phone else "desktop"))
+            if phone:
+                buttons_fit(page)
+            else:
+                page.inside("#keys .key, #fullscreen")
+        finally:
+            server.release()
+        b.wait_frames(3, "the fountain's first frames", seconds=60)
+        if not parts.missing("layout_shift", "the layout shifts"):
+            shifts = b.evaluate("window.__orvanelLayoutShifts")
+            print("layout shifts: %s" % shifts)
+            unasked = [shift for shift in shifts if not shift["afterInput"]]
+            check(not unasked, "the page moved after its first paint: %s" % unasked)
+        no_complaints(b, server)
 
 
 # --- what the page is -------------------------------------------------------------------------
