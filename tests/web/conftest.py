@@ -19,7 +19,7 @@ import matrix  # noqa: E402
 
 # What scripts/web.sh --build-only leaves in the site's folder.
 SITE_FILES = ("index.html", "page.js", "icon.png", "orvanel.js", "orvanel.wasm", "manifest.json",
-              "icon-192.png", "icon-512.png", "sw.js")
+              "icon-192.png", "icon-512.png", "icon-maskable.png", "sw.js")
 
 
 def pytest_addoption(parser):

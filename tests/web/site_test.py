@@ -3,11 +3,12 @@
 # drift, K and L turn the view, resizes (also at device pixel ratio 2 and down to 320 CSS pixels
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
-# title and the program's icon; a lost WebGL context comes back with the fountain, twice; the
-# page is painted before page.js arrives; with WebGL turned off, JavaScript off, the page opened
-# from a file or a file of the program missing or cut short the page says so in words; and on a
-# phone from 320 CSS pixels across, upright or on its side (where the engine can touch), the
-# buttons fit the screen from the first paint and a tap stops and turns the view.
+# title, the program's icon and a maskable one; a lost WebGL context comes back with the
+# fountain, twice; the page is painted before page.js arrives; with WebGL turned off, JavaScript
+# off, the page opened from a file or a file of the program missing or cut short the page says
+# so in words; and on a phone from 320 CSS pixels across, upright or on its side (where the
+# engine can touch), the buttons fit the screen from the first paint and a tap stops and turns
+# the view.
 #
 #   pytest -c tests/web/pytest.ini tests/web --engine ENGINE --site SITE_DIR
 #
@@ -442,8 +443,9 @@ def test_painted_before_page_js(engine, server, work, parts):
 
 # --- what the page is -------------------------------------------------------------------------
 
-def test_title_description_and_icon(engine, server):
-    """The tab shows a title and the program's own icon; search results get a description."""
+def test_title_description_and_icon(engine, server, work):
+    """The tab shows a title and the program's own icon; search results get a description; a
+    phone's launcher gets a maskable icon with the picture inside the safe zone."""
     with browser.start(engine) as b:
         b.open(server.url)
         title, description, icon = b.evaluate(
@@ -456,6 +458,42 @@ def test_title_description_and_icon(engine, server):
         check(len(description.split()) >= 10, "no description: %r" % description)
         with open(ICON, "rb") as f:
             check(bytes(icon) == f.read(), "the page's icon is not resources/icon.png")
+        manifest = b.evaluate("fetch(document.querySelector('link[rel=manifest]').href)"
+                              ".then(r => r.json())")
+        maskable = [i for i in manifest["icons"] if "maskable" in i.get("purpose", "").split()]
+        check(len(maskable) == 1, "not one maskable icon in the manifest: %s" % manifest["icons"])
+        data = b.evaluate("fetch(%r).then(r => r.arrayBuffer()).then(b => Array.from(new "
+                          "Uint8Array(b)))" % maskable[0]["src"])
+        picture_in_safe_zone(bytes(data), maskable[0]["sizes"], os.path.join(work, engine))
+
+
+# The maskable icon's picture lies within the circle that every shape a launcher crops it to
+# keeps, of 40 % of its size around its centre (the safe zone), and its plate fills the rest:
+# outside that circle no pixel is brighter than BRIGHT in grey, which the plate (at most 33 in
+# any channel) stays far below and the fountain (a cyan of 150 and more) far above.
+SAFE_ZONE = 0.4
+BRIGHT = 64
+
+
+def picture_in_safe_zone(png, sizes, base):
+    """The maskable icon (PNG bytes) is opaque, of the size the manifest gives, and its picture
+    is bright inside the safe zone and nowhere outside it."""
+    with open(base + "-maskable.png", "wb") as f:
+        f.write(png)
+    opaque = subprocess.run(["identify", "-format", "%w %h %[opaque]", base + "-maskable.png"],
+                            capture_output=True, text=True, check=True).stdout.lower().split()
+    width, height = (int(v) for v in sizes.split("x"))
+    check(opaque == [str(width), str(height), "true"],
+          "the maskable icon is not an opaque %s picture: %s" % (sizes, opaque))
+    grey(base + "-maskable.png")
+    picture = screenshot.read_pnm(base + "-maskable.pgm")
+    bright = [(i % width, i // width) for i, v in enumerate(picture.pixels) if v > BRIGHT]
+    reach = max(math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) for x, y in bright)
+    print("maskable icon %s: %d bright pixels, the farthest %.1f pixels from the centre"
+          % (sizes, len(bright), reach))
+    check(len(bright) > 0.1 * width * height, "the maskable icon shows no fountain")
+    check(reach <= SAFE_ZONE * width, "the maskable icon's picture reaches %.1f pixels from the "
+          "centre, beyond the safe zone's %.1f" % (reach, SAFE_ZONE * width))
 
 
 def accessible(b, where):
