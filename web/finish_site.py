@@ -2,7 +2,7 @@
 # The last step of the site's build (web/CMakeLists.txt), once every other file is in place: the
 # home-screen icons at 192 and 512 pixels made from the program's icon, the maskable one that a
 # phone crops to its own shape, and the service worker (sw.js, from web/sw.js) given the site's
-# files and a cache named after their content.
+# files with their hashes and a cache named after their content.
 #
 #   finish_site.py SITE_DIR
 #
@@ -17,8 +17,8 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# The files the service worker keeps for a visit without a network, besides the page's address
-# itself ("./"). sw.js is not among them: the browser fetches it on its own.
+# The files the service worker keeps, the page (index.html) under its address "./" too. sw.js is
+# not among them: the browser fetches it on its own.
 CACHED = ("index.html", "page.js", "orvanel.js", "orvanel.wasm", "icon.png", "icon-192.png",
           "icon-512.png", "icon-maskable.png", "manifest.json")
 ICON_SIZES = (192, 512)
@@ -164,17 +164,21 @@ def main():
               icon(width, height, rows, MASKABLE_SIZE, MASKABLE_SMOOTH_UP_TO, maskable))
 
     # The cache is named after every cached file's name and bytes: a build that changes any of
-    # them gives the service worker new bytes, which the browser takes as a new worker.
+    # them gives the service worker new bytes, which the browser takes as a new worker. Each file
+    # goes with the start of its own hash, 64 bits: enough to tell one build's file from
+    # another's, which is all the worker asks of it.
     digest = hashlib.sha256()
+    files = {}
     for name in CACHED:
         with open(os.path.join(site, name), "rb") as f:
             content = f.read()
         digest.update(b"%s %d\n" % (name.encode(), len(content)))
         digest.update(content)
+        files["./" if name == "index.html" else name] = hashlib.sha256(content).hexdigest()[:16]
     with open(os.path.join(HERE, "sw.js")) as f:
         worker = f.read()
     worker = worker.replace("'@BUILD@'", "'%s'" % digest.hexdigest()[:16])
-    worker = worker.replace("['@FILES@']", repr(["./"] + list(CACHED)))
+    worker = worker.replace("{'@FILES@': ''}", repr(files))
     with open(os.path.join(site, "sw.js"), "w") as f:
         f.write(worker)
 

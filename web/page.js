@@ -2,9 +2,10 @@
 // once the page has been painted, matches the canvas's pixels to what the screen shows before
 // each frame, counts the frames, turns the touch buttons into the camera keys they name, keeps
 // Tab for moving the focus, toggles full screen, brings the fountain back when the browser
-// returns a WebGL context it took, and says in words why the fountain cannot show: no WebGL2, a
-// page opened from a file, a program file that did not arrive whole, a start that failed.
-// window.orvanel holds what the page knows, for people with a console and for the browser tests.
+// returns a WebGL context it took, keeps the site for bad networks (sw.js), and says in words why
+// the fountain cannot show: no WebGL2, a page opened from a file, a program file that did not
+// arrive whole, a start that failed. window.orvanel holds what the page knows, for people with a
+// console and for the browser tests.
 'use strict';
 
 (function () {
@@ -302,13 +303,32 @@
 
     // --- the program ---------------------------------------------------------------------------
 
-    // The service worker (sw.js) keeps the site for a visit without a network. It is asked for
-    // once the fountain shows, so that its downloads take nothing from the first frame; a
+    // The service worker (sw.js) keeps the site for visits on a bad network or none. It is asked
+    // for once the fountain shows, so that its downloads take nothing from the first frame; a
     // browser that has none, or refuses it (a site not on HTTPS or localhost), shows the page
-    // all the same.
-    function keepOffline() {
-        if ('serviceWorker' in navigator && location.protocol !== 'file:')
-            navigator.serviceWorker.register('sw.js').catch(function () {});
+    // all the same. A newer build's worker, which the browser fetches and installs in the
+    // background, waits until this page has all of its own files, that is until now, and then
+    // takes over: the next visit gets the newer build.
+    function keepSite() {
+        if (!('serviceWorker' in navigator) || location.protocol === 'file:')
+            return;
+        navigator.serviceWorker.register('sw.js').then(function (registration) {
+            takeOverOnceInstalled(registration.installing || registration.waiting);
+            registration.addEventListener('updatefound', function () {
+                takeOverOnceInstalled(registration.installing);
+            });
+        }).catch(function () {});
+    }
+
+    function takeOverOnceInstalled(worker) {
+        if (!worker)
+            return;
+        const takeOver = function () {
+            if (worker.state === 'installed')
+                worker.postMessage('take over');
+        };
+        worker.addEventListener('statechange', takeOver);
+        takeOver();
     }
 
     window.orvanelPage = {toggleFullscreen: toggleFullscreen, showFailure: showFailure,
@@ -325,7 +345,7 @@
             state.frames += 1;
             if (state.firstFrameMs === null) {
                 state.firstFrameMs = performance.now();
-                keepOffline();
+                keepSite();
             }
         },
         // The program has arrived and compiled; its main() asks for the context, which is made

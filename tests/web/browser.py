@@ -120,22 +120,46 @@ RECORDER = b"""<script>(function () {
 class Server:
     """Serves one folder on 127.0.0.1 at a port the system picks, in a thread, until close().
     hold(name) keeps the answer for one file back until release(), so a test can act on the page
-    before the program in that file arrives. With record, every HTML page gets RECORDER; every
-    request it cannot answer is kept in failures, as lines, either way."""
+    before the program in that file arrives; hold() keeps every answer back, as a network that
+    takes requests and never answers. `delay` (seconds) holds each answer back that long, as a
+    phone network would; `cache_control`, when set, goes out with every answer as its
+    Cache-Control header. With record, every HTML page gets RECORDER; every request it cannot
+    answer is kept in failures, as lines, either way; every answer it sent is kept in answers,
+    as (path, status, bytes of the body)."""
 
     def __init__(self, folder, record=False):
         handler = functools.partial(_QuietHandler, directory=folder)
         self.httpd = _QuietServer(("127.0.0.1", 0), handler)
         self.httpd.gates = {}
         self.httpd.record = record
+        self.httpd.delay = 0
+        self.httpd.cache_control = None
         self.httpd.failures = []
+        self.httpd.answers = []
         self.failures = self.httpd.failures
+        self.answers = self.httpd.answers
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
-    def hold(self, name):
-        self.httpd.gates["/" + name] = threading.Event()
+    @property
+    def delay(self):
+        return self.httpd.delay
+
+    @delay.setter
+    def delay(self, seconds):
+        self.httpd.delay = seconds
+
+    @property
+    def cache_control(self):
+        return self.httpd.cache_control
+
+    @cache_control.setter
+    def cache_control(self, value):
+        self.httpd.cache_control = value
+
+    def hold(self, name=None):
+        self.httpd.gates[None if name is None else "/" + name] = threading.Event()
 
     def release(self):
         for gate in self.httpd.gates.values():
@@ -163,13 +187,30 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def do_GET(self):
         path = self.path.split("?")[0]
-        gate = self.server.gates.get(path)
+        gate = self.server.gates.get(path) or self.server.gates.get(None)
         if gate:
             gate.wait(120)
+        time.sleep(self.server.delay)
+        self.status, self.length = None, 0
         if self.server.record and path.endswith(("/", ".html")):
             self.send_page(path)
         else:
             super().do_GET()
+        self.server.answers.append((path, self.status, self.length))
+
+    def send_response(self, code, message=None):
+        self.status = code
+        super().send_response(code, message)
+
+    def send_header(self, keyword, value):
+        if keyword.lower() == "content-length" and self.status not in (304, None):
+            self.length = int(value)
+        super().send_header(keyword, value)
+
+    def end_headers(self):
+        if self.server.cache_control:
+            super().send_header("Cache-Control", self.server.cache_control)
+        super().end_headers()
 
     # A page with the recorder first in its head.
     def send_page(self, path):

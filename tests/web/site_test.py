@@ -4,11 +4,13 @@
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
 # title, the program's icon and a maskable one; a lost WebGL context comes back with the
-# fountain, twice; the page is painted before page.js arrives; with WebGL turned off, JavaScript
-# off, the page opened from a file or a file of the program missing or cut short the page says
-# so in words; and on a phone from 320 CSS pixels across, upright or on its side (where the
-# engine can touch), the buttons fit the screen from the first paint and a tap stops and turns
-# the view.
+# fountain, twice; the page is painted before page.js arrives; the service worker downloads each
+# file once, serves a repeat visit on a network that never answers, and one on a slow network no
+# later than the HTTP cache would, and brings a new build at the visit after the next; with
+# WebGL turned off, JavaScript off, the page opened from a file or a file of the program missing
+# or cut short the page says so in words; and on a phone from 320 CSS pixels across, upright or
+# on its side (where the engine can touch), the buttons fit the screen from the first paint and
+# a tap stops and turns the view.
 #
 #   pytest -c tests/web/pytest.ini tests/web --engine ENGINE --site SITE_DIR
 #
@@ -22,6 +24,7 @@ import math
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -546,14 +549,15 @@ def test_accessible_on_desktop_and_phone(engine, server, parts):
         accessible(b, "phone 390x844")
 
 
-# --- installed, offline, a new build ----------------------------------------------------------
+# --- installed, on bad networks, offline, a new build -----------------------------------------
 
 def worker(folder):
-    """The build's cache name in the site's service worker, and how many files it keeps."""
+    """The build's cache name in the site's service worker, and how many entries its cache
+    holds: one a file, and the page under its address too."""
     with open(os.path.join(folder, "sw.js")) as f:
         text = f.read()
     return (re.search(r"const CACHE = 'orvanel-' \+ '(\w+)'", text).group(1),
-            len(re.search(r"const FILES = \[(.*)\]", text).group(1).split(",")))
+            len(re.search(r"const FILES = \{(.*)\}", text).group(1).split(",")) + 1)
 
 
 def wait_cache(b, build, files):
@@ -561,16 +565,23 @@ def wait_cache(b, build, files):
     b.wait_for("navigator.serviceWorker.ready.then(() => caches.keys()).then(k => "
                "k.length == 1 && k[0] == 'orvanel-%s' && caches.open(k[0]))"
                ".then(c => c && c.keys()).then(r => r && r.length == %d)" % (build, files),
-               "the service worker's cache orvanel-%s with %d files" % (build, files), 60)
+               "the service worker's cache orvanel-%s with %d entries" % (build, files), 60)
 
 
-def test_install_offline_and_new_build(engine, site_dir, work):
-    """The first visit caches the site (in Chromium: installable, no errors); a rebuild with
-    a changed file is served at the next visit and replaces the cache; then, with the server
-    gone (and in Chromium the network emulated offline), a reload shows that build's fountain
-    from the cache."""
-    folder = os.path.join(work, "offline-site")
+def site_copy(site_dir, work, name):
+    folder = os.path.join(work, name)
     shutil.copytree(site_dir, folder)
+    return folder
+
+
+def test_worker_on_bad_networks(engine, site_dir, work, parts):
+    """The first visit caches the site, downloading each file once (in Chromium: installable,
+    with no errors); a repeat visit on a network that takes requests and never answers shows
+    the fountain from the cache; after a rebuild with a changed file the next visit is the old
+    build at once while the new one is fetched, and the visit after it the new build, whose
+    cache replaces the old; with the server gone (and in Chromium the network emulated
+    offline), a reload shows that build's fountain from the cache."""
+    folder = site_copy(site_dir, work, "offline-site")
     site = browser.Server(folder)
     try:
         with browser.start(engine) as b:
@@ -579,13 +590,57 @@ def test_install_offline_and_new_build(engine, site_dir, work):
                   "the page has no navigator.serviceWorker")
             first, files = worker(folder)
             wait_cache(b, first, files)
+            if not parts.missing("http_cache", "each file downloaded once"):
+                downloaded_once(site, folder)
             if engine == "chromium":
                 installable(b)
+            network_hangs(b, site)
             rebuilt(b, site, folder, first, files)
             site.close()
             offline(b, site, engine, work)
     finally:
         site.close()
+
+
+# How far a first visit's downloads may go beyond the site's size: HTTP's headers, which
+# site.answers does not count, are all it may add.
+FIRST_VISIT_SLACK = 1.03
+
+
+def downloaded_once(site, folder):
+    """The page's files and the service worker's cache came from one download of each."""
+    size = sum(os.path.getsize(os.path.join(folder, n)) for n in os.listdir(folder))
+    bodies = [(path, length) for path, status, length in site.answers if status == 200]
+    paths = [path for path, _ in bodies]
+    twice = sorted(set(p for p in paths if paths.count(p) > 1))
+    total = sum(length for _, length in bodies)
+    print("first visit: %d requests, %d bytes for a site of %d" % (len(site.answers), total, size))
+    check(not twice, "the first visit downloaded %s more than once: %s" % (twice, site.answers))
+    check(total <= size * FIRST_VISIT_SLACK, "the first visit downloaded %d bytes for a site of %d"
+          % (total, size))
+
+
+# How soon a visit with the whole build cached shows the fountain when the network answers
+# nothing at all, from the navigation's start.
+HUNG_FIRST_FRAME_MS = 5000
+
+
+def network_hangs(b, site):
+    """Every request held and never answered: the fountain shows from the cache all the same,
+    and soon."""
+    answered = len(site.answers)
+    site.hold()
+    try:
+        b.open(site.url)
+        b.wait_frames(1, "a frame while the network answers nothing", seconds=60)
+        first = b.evaluate("window.orvanel.firstFrameMs")
+        check(len(site.answers) == answered, "the network answered %s"
+              % site.answers[answered:])
+    finally:
+        site.release()
+    print("the network hanging: the first frame after %.0f ms" % first)
+    check(first < HUNG_FIRST_FRAME_MS, "with the network hanging the first frame came after %.0f "
+          "ms" % first)
 
 
 def installable(b):
@@ -596,8 +651,9 @@ def installable(b):
 
 
 def rebuilt(b, site, folder, first, files):
-    """A new build whose page has another title: its worker has another cache, which replaces
-    the first at the next visit."""
+    """A new build whose page has another title: the next visit is the old build, served at
+    once, while the browser fetches the new worker; that one takes over once the page has
+    drawn, and the visit after gets the new build."""
     with open(os.path.join(folder, "index.html")) as f:
         text = f.read()
     with open(os.path.join(folder, "index.html"), "w") as f:
@@ -606,9 +662,13 @@ def rebuilt(b, site, folder, first, files):
     second = worker(folder)[0]
     check(second != first, "a changed page left the cache's name %s" % first)
     b.open(site.url)
-    check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
-          "the next visit after a rebuild did not get the new page")
+    check(not b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+          "the next visit after a rebuild waited for the new page")
+    b.wait_frames(1, "the next visit's first frame", seconds=60)
     wait_cache(b, second, files)
+    b.open(site.url)
+    check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+          "the visit after the next did not get the new page")
     print("cache orvanel-%s replaced by orvanel-%s" % (first, second))
 
 
@@ -627,6 +687,47 @@ def offline(b, site, engine, work):
     picture = pictures.settled(page, "offline")
     page.page_shot("offline")
     print("offline: %s" % picture)
+
+
+# A phone network's round trip: every answer of the server held back this long. The server
+# asks the browser to check each file with it before using its HTTP cache (no-cache), as a site
+# whose file names stay the same from build to build needs so that visitors get a new build.
+PHONE_DELAY_S = 0.04
+PHONE_ROUNDS = 5
+
+
+def test_repeat_visit_on_a_phone_network(engine, site_dir, work, parts):
+    """A repeat visit with the service worker shows the first frame no later than the same
+    visit made past the worker, from the browser's HTTP cache alone, with each answer delayed
+    as on a phone network: medians of rounds, the two taking turns."""
+    parts.need("bypass_worker", "the repeat visit against the HTTP cache alone")
+    folder = site_copy(site_dir, work, "phone-site")
+    site = browser.Server(folder)
+    site.cache_control = "no-cache"
+    try:
+        with browser.start(engine) as b:
+            first_frame(b, site.url)
+            wait_cache(b, *worker(folder))
+            b.send("Network.enable")
+            site.delay = PHONE_DELAY_S
+            found = {True: [], False: []}
+            for r in range(PHONE_ROUNDS + 1):  # round 0 warms the HTTP cache and is dropped
+                for through_worker in ((True, False) if r % 2 else (False, True)):
+                    b.send("Network.setBypassServiceWorker", bypass=not through_worker)
+                    b.open(site.url)
+                    first = b.wait_for("window.orvanel && window.orvanel.firstFrameMs",
+                                       "the first frame", 60)
+                    if r > 0:
+                        found[through_worker].append(first)
+            no_complaints(b, site)
+    finally:
+        site.close()
+    worker_ms, cache_ms = statistics.median(found[True]), statistics.median(found[False])
+    print("repeat visits, answers %d ms late: through the worker %s, median %.0f ms; from the "
+          "HTTP cache alone %s, median %.0f ms" % (1000 * PHONE_DELAY_S, found[True], worker_ms,
+                                                   found[False], cache_ms))
+    check(worker_ms <= cache_ms, "through the service worker a repeat visit's first frame came "
+          "after %.0f ms, later than the %.0f ms of the HTTP cache alone" % (worker_ms, cache_ms))
 
 
 # --- where it cannot run ----------------------------------------------------------------------
