@@ -1,7 +1,8 @@
 // Entry of the browser build: starts the one Application on the page's canvas and hands its
 // frame to the browser's animation frames, where the desktop program loops itself. The page
 // (web/page.js) reports sizes through orvanel_resize, a lost WebGL context through orvanel_lose
-// and its return through orvanel_restore.
+// and its return through orvanel_restore, and asks orvanel_fountain_behind whether the camera
+// has flown past the fountain.
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -103,6 +104,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int orvanel_restore() {
     app->lastTime = glfwGetTime();
     emscripten_resume_main_loop();
     return 1;
+}
+
+// Whether the fountain, at the origin, lies behind the camera's eye: the camera looks along -back.
+extern "C" EMSCRIPTEN_KEEPALIVE int orvanel_fountain_behind() {
+    if (!running)
+        return 0;
+    const FlyCamera& camera = *app->scene.camera;
+    return glm::dot(camera.position, camera.back) <= 0.0f ? 1 : 0;
 }
 
 // A start that fails ends its Application, and with it what the start made, before the page

@@ -2,7 +2,8 @@
 // once the page has been painted, matches the canvas's pixels to what the screen shows before
 // each frame, counts the frames, turns the touch buttons into the camera keys they name, keeps
 // Tab for moving the focus, toggles full screen, brings the fountain back when the browser
-// returns a WebGL context it took, keeps the site for bad networks (sw.js), and says in words why
+// returns a WebGL context it took, tells a visitor who pressed nothing how to bring back a
+// fountain the camera flew past, keeps the site for bad networks (sw.js), and says in words why
 // the fountain cannot show: no WebGL2, a page opened from a file, a program file that did not
 // arrive whole, a start that failed. window.orvanel holds what the page knows, for people with a
 // console and for the browser tests.
@@ -30,17 +31,24 @@
 
     // A short note over the top of the picture, in a status region there and empty from the
     // start, so that the controls stay in sight and in use: while the browser holds back the
-    // WebGL context, what happened.
+    // WebGL context, what happened; for a visitor who has pressed nothing when the camera has
+    // flown past the fountain, how to bring it back, in the words of the layout in use.
     const LOST = 'The browser took back the fountain\'s WebGL context. The fountain starts again ' +
         'from its first particles when the browser gives it back.';
     const LOST_FOR_LONG = 'The browser has not given back the fountain\'s WebGL context. ' +
         'Reload the page to start the fountain again.';
-    const noted = {lost: null};  // null, 'now' or 'long'
+    const HINT_KEYS = 'The camera has flown past the fountain. Press the minus key (-) twice to ' +
+        'fly back to it, then S to stop.';
+    const HINT_BUTTONS = 'The camera has flown past the fountain. Tap slower twice to fly back ' +
+        'to it, then tap stop.';
+    const noted = {lost: null, past: false, acted: false};  // lost: null, 'now' or 'long'
 
     function updateNote() {
         let text = null;
         if (noted.lost)
             text = noted.lost === 'long' ? LOST_FOR_LONG : LOST;
+        else if (noted.past && !noted.acted)
+            text = state.touch ? HINT_BUTTONS : HINT_KEYS;
         if (text !== state.note) {
             state.note = text;
             note.textContent = text || '';
@@ -199,6 +207,28 @@
         }
     }
 
+    // --- a visitor who pressed nothing ---------------------------------------------------------
+
+    // The camera drifts from the start and flies past the fountain after about 5 s, leaving the
+    // picture black: asked after each frame until the visitor's first key or tap, one call into
+    // the program. The hint goes at that key or tap.
+    function hintIfPast() {
+        if (noted.acted || noted.past || !Module._orvanel_fountain_behind())
+            return;
+        noted.past = true;
+        updateNote();
+    }
+
+    function visitorActed() {
+        if (noted.acted)
+            return;
+        noted.acted = true;
+        updateNote();
+    }
+
+    window.addEventListener('keydown', visitorActed, true);
+    window.addEventListener('pointerdown', visitorActed, true);
+
     // --- full screen ---------------------------------------------------------------------------
 
     function toggleFullscreen() {
@@ -347,6 +377,7 @@
                 state.firstFrameMs = performance.now();
                 keepSite();
             }
+            hintIfPast();
         },
         // The program has arrived and compiled; its main() asks for the context, which is made
         // after the first paint (makeContext). Until then main() waits, and without a context it

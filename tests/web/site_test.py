@@ -4,7 +4,8 @@
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
 # title, the program's icon and a maskable one; a lost WebGL context comes back with the
-# fountain, twice; the page is painted before page.js arrives; the service worker downloads each
+# fountain, twice; the page is painted before page.js arrives; a visitor who pressed nothing is
+# told how to bring back the fountain the camera flew past; the service worker downloads each
 # file once, serves a repeat visit on a network that never answers, and one on a slow network no
 # later than the HTTP cache would, and brings a new build at the visit after the next; with
 # WebGL turned off, JavaScript off, the page opened from a file or a file of the program missing
@@ -442,6 +443,53 @@ def test_painted_before_page_js(engine, server, work, parts):
             unasked = [shift for shift in shifts if not shift["afterInput"]]
             check(not unasked, "the page moved after its first paint: %s" % unasked)
         no_complaints(b, server)
+
+
+# --- a visitor who pressed nothing --------------------------------------------------------------
+
+def test_hint_once_the_camera_flew_past(engine, server, work, parts):
+    """A visitor who presses nothing sees the camera fly past the fountain; one line over the
+    picture then says how to bring it back, with the keys (and on a touch screen that the engine
+    has from the start, with the buttons); it goes at the first key or tap, and what it says
+    brings the fountain back."""
+    with browser.start(engine) as b:
+        page = Page(b, work, engine)
+        first_frame(b, server.url)
+        flown_past_and_back(page, "keys", "Press the minus key (-) twice",
+                            lambda: page.type("minus", "minus"))
+        no_complaints(b, server)
+    if parts.missing("touch_screen", "the hint in the words of the buttons"):
+        return
+    with browser.start(engine) as b:
+        page = Page(b, work, engine)
+        b.viewport(320, 568, 2, touch=True)
+        b.open(server.url)
+        b.wait_frames(1, "the first frame", seconds=60)
+        flown_past_and_back(page, "buttons", "Tap slower twice", lambda: tap(page, "slower", 2))
+        no_complaints(b, server)
+
+
+def flown_past_and_back(page, name, words, follow):
+    """Waits for the hint, checks that the camera did fly past (nothing bright below the line)
+    and that the hint says `words`, then does what it says (`follow`): the line goes and the
+    fountain comes back into the picture."""
+    b = page.b
+    hint = b.wait_for("window.orvanel.note", "the hint once the camera has flown past", 120)
+    print("hint (%s): %s" % (name, hint))
+    check(words in hint, "the hint does not say %r: %s" % (words, hint))
+    page.page_shot("hint-" + name)
+    x, y, width, height = b.rect("#canvas")
+    below = b.rect("#note")[1] + b.rect("#note")[3]
+    path = page.path("hint-%s-below" % name) + ".png"
+    b.screenshot(path, clip=(x, below, width, y + height - below))
+    grey(path)
+    dark = screenshot.Measurement.of_file(path[:-4] + ".pgm")
+    check(dark.count == 0, "the fountain is still in the picture below the hint: %s" % dark)
+    follow()
+    b.wait_for("window.orvanel.note === null", "the hint to go at the first key or tap")
+    back = pictures.shot_until(page, "hint-%s-back" % name, lambda p: p.count > 0,
+                               "the fountain back in the picture")
+    print("after the hint's advice: %s" % back)
 
 
 # --- what the page is -------------------------------------------------------------------------
