@@ -737,11 +737,17 @@ def offline(b, site, engine, work):
     print("offline: %s" % picture)
 
 
-# A phone network's round trip: every answer of the server held back this long. The server
-# asks the browser to check each file with it before using its HTTP cache (no-cache), as a site
-# whose file names stay the same from build to build needs so that visitors get a new build.
-PHONE_DELAY_S = 0.04
+# A phone network's round trip (4G's take 50 to 100 ms): every answer of the server held back
+# this long. The server asks the browser to check each file with it before using its HTTP cache
+# (no-cache), as a site whose file names stay the same from build to build needs so that
+# visitors get a new build. A machine busy enough makes a first frame's CPU swing by more than a
+# shorter round trip's four: the page, page.js, orvanel.js and orvanel.wasm, one after another.
+PHONE_DELAY_S = 0.1
 PHONE_ROUNDS = 5
+# Rounds first dropped: the browser keeps the program's compiled code for each way the program
+# comes (the HTTP cache, the worker's cache) only once it has compiled it fully, in the
+# background, which on a busy machine takes more than one visit.
+PHONE_WARM_UP_ROUNDS = 2
 
 
 def test_repeat_visit_on_a_phone_network(engine, site_dir, work, parts):
@@ -759,13 +765,13 @@ def test_repeat_visit_on_a_phone_network(engine, site_dir, work, parts):
             b.send("Network.enable")
             site.delay = PHONE_DELAY_S
             found = {True: [], False: []}
-            for r in range(PHONE_ROUNDS + 1):  # round 0 warms the HTTP cache and is dropped
+            for r in range(PHONE_WARM_UP_ROUNDS + PHONE_ROUNDS):
                 for through_worker in ((True, False) if r % 2 else (False, True)):
                     b.send("Network.setBypassServiceWorker", bypass=not through_worker)
                     b.open(site.url)
                     first = b.wait_for("window.orvanel && window.orvanel.firstFrameMs",
                                        "the first frame", 60)
-                    if r > 0:
+                    if r >= PHONE_WARM_UP_ROUNDS:
                         found[through_worker].append(first)
             no_complaints(b, site)
     finally:
