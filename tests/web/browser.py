@@ -67,9 +67,11 @@ def start(engine, **options):
 # head when asked to (Server(record=True)). It only wraps console.error and console.warn and
 # listens; it draws nothing and costs a frame nothing. It also keeps every distinct WebGL context
 # that the page's canvases hand out, in window.__orvanelContexts, so that a test can count them,
-# the listeners for gamepad events that the window has, in window.__orvanelGamepadListeners, and,
+# the listeners for gamepad events that the window has, in window.__orvanelGamepadListeners,
 # where the engine reports them, the page's layout shifts from its start on, in
-# window.__orvanelLayoutShifts (null where it does not).
+# window.__orvanelLayoutShifts (null where it does not), and when each of the page's animation
+# frames began, up to the first after the end of the page's own first frame, in
+# window.__orvanelAnimationFrames (ms from the navigation's start).
 RECORDER = b"""<script>(function () {
   const found = window.__orvanelComplaints = [];
   for (const level of ['error', 'warn']) {
@@ -113,6 +115,14 @@ RECORDER = b"""<script>(function () {
       value: e.value, afterInput: e.hadRecentInput,
       moved: e.sources.map(s => s.node ? s.node.id || s.node.nodeName : '?')}))))
       .observe({type: 'layout-shift', buffered: true});
+  const frames = window.__orvanelAnimationFrames = [];
+  const frame = () => {
+    frames.push(performance.now());
+    const first = window.orvanel ? window.orvanel.firstFrameMs : null;
+    if ((first === null || frames[frames.length - 1] <= first) && frames.length < 3600)
+      requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
 })();</script>
 """
 
