@@ -39,8 +39,19 @@ EM_JS(void, stopGamepadListeners, (), {
     window.removeEventListener('gamepaddisconnected', GLFW.onGamepadDisconnected, true);
 });
 
+// The first frame comes as soon as main() has returned, the others at the browser's animation
+// frames: the page has been painted once already (web/page.js makes the context after its first
+// paint), and an engine that starts the next animation frame only once the last paint is on the
+// screen (WebKit) would otherwise draw the fountain only after that, a third of a second later
+// under a software renderer.
+bool drawnOnce = false;
+
 void frame(void*) {
     app->frame();
+    if (!drawnOnce) {
+        drawnOnce = true;
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);  // one frame a display refresh
+    }
 }
 
 // The scene's GL objects made again in the context the browser gave back: Scene::init builds the
@@ -127,7 +138,8 @@ int main() {
     }
     stopGamepadListeners();
     running = true;
-    // 0 frames a second: the browser's animation frames, one per display refresh.
-    emscripten_set_main_loop_arg(frame, nullptr, 0, false);
+    // The first frame at once, on a timeout (1000 frames a second), then one per animation frame
+    // (frame).
+    emscripten_set_main_loop_arg(frame, nullptr, 1000, false);
     return 0;
 }
