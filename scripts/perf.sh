@@ -390,11 +390,12 @@ $(cat "$out/web-webkit.md")
 ### The first paint and the program's one WebGL2 context
 
 Until 2026-12-18 the page decided whether WebGL2 was there by making a context on a canvas of its
-own, in its first script task, before anything was painted; the program then made its own. Now
-\`web/page.js\` only looks for the engine's WebGL2 (its global) at first, fetches the program at
-once, and makes the program's context on the program's canvas, with the attributes the program
-needs, when the program has arrived and compiled, just before its \`main()\` (emscripten's
-\`preRun\`; without a context the page says so and \`main()\` never runs). Emscripten's GLFW, asking
+own, in its first script task, before anything was painted; the program then made its own. Then
+\`web/page.js\` looked only for the engine's WebGL2 (its global) at first, fetched the program at
+once, and made the program's context on the program's canvas, with the attributes the program
+needs, when the program had arrived and compiled, just before its \`main()\` (emscripten's
+\`preRun\`; without a context the page says so and \`main()\` never runs); now it makes it after the
+page's first paint (the next section). Emscripten's GLFW, asking
 that canvas for WebGL2, gets the same context, so the page makes one context, not two (the
 browser tests count them: \`FountainAndKeys\` requires exactly one), and nothing but the page's
 own parsing stands before its first paint. The service worker is asked for after the first
@@ -418,8 +419,83 @@ and SwiftShader to present anything at all, which the page cannot hurry (two run
 gave medians of 752 and 1664 ms before, 660 and 1940 ms after). A first version of the change
 painted first and only then made the context and fetched the program; in Chromium it came out
 slower than the old page, since it put those steps in a row, so the program is fetched at once
-and its context made just before it runs. The tool waits up to 5 s after the first frame for the
+and its context made just before it runs (the page of the next section still fetches it at once,
+and makes the context while it arrives). The tool waits up to 5 s after the first frame for the
 paint's entry, which an engine may queue after that frame.
+
+### Phones and bad networks: the first paint, the repeat visit
+
+Measured on 2027-01-04 on another machine than the tables above (15 cores, nothing else running;
+the browsers themselves bring the load average to about 2), with the same engines and driver.
+
+**The first paint before the context.** Until 2027-01-04 the page made the program's context
+when the program had arrived and compiled, just before its \`main()\`: when \`orvanel.wasm\` came
+quickly, that was before the page's first paint, which then waited for the context. Now
+\`web/page.js\`, loaded with \`defer\` so that nothing waits for it, makes the context in the task
+after the page's first animation frame, while the program is still arriving and compiling, and
+the program's \`main()\` waits for it; the program's first frame then runs at once, on a timeout,
+and the others at the browser's animation frames (\`app/WebMain.cpp\`). A first visit in a fresh
+browser and the next visit in the same one (the site then from its service worker), before (as
+of commit \`8e5cd84\`) and after, measured with \`bench/web/first_visit.py --rounds 10 --again\` (the
+two builds taking turns, a warm-up round dropped) on a quiet machine, ms from the navigation's
+start, median (min–max). "On screen" is the start of the browser's next animation frame after
+the fountain's first frame: a frame is handed to the screen after its script has ended, and
+WebKit starts an animation frame only once it has shown the last, so this is as soon as the
+first frame can have been seen.
+
+| Engine, visit | First contentful paint, before | after | End of the first frame, before | after | On screen, before | after |
+|---|---|---|---|---|---|---|
+| Chromium (SwiftShader), first visit | 348 (324–360) | 312 (292–348) | 409 (366–469) | 400 (362–434) | 411 (369–472) | 400 (363–435) |
+| Chromium, next visit | 82 (60–92) | 70 (60–84) | 106 (78–121) | 94 (72–119) | 107 (78–122) | 95 (74–119) |
+| Firefox ESR (llvmpipe), first visit | 80 (75–100) | 76 (66–78) | 157 (148–179) | 154 (140–172) | 172 (161–197) | 158 (141–174) |
+| Firefox ESR, next visit | 22 (16–35) | 24 (16–31) | 62 (57–73) | 64 (60–70) | 74 (69–87) | 74 (64–81) |
+| WebKitGTK (llvmpipe), first visit | 126 (117–136) | 82 (45–86) | 126 (117–135) | 168 (141–174) | 372 (339–380) | 297 (262–319) |
+| WebKitGTK, next visit | 26 (7–72) | 31 (8–51) | 74 (69–82) | 80 (64–107) | 100 (94–107) | 134 (80–187) |
+
+- **Chromium.** A fresh browser shows nothing before its GPU process can present a frame at
+  all: a page of one line of text and no WebGL has its first contentful paint after 332 to 380
+  ms there too (four fresh browsers). The context, now made beside that start rather than
+  before the paint, no longer adds to it, and the fountain comes within its spread or sooner.
+- **Firefox.** Both come early, and stay where they were.
+- **WebKit.** The page is painted 44 ms sooner, and the fountain is on the screen 75 ms sooner
+  on a first visit: WebKit takes a quarter of a second to show a web view's first paint and
+  starts no animation frame meanwhile. Before, the fountain's first frame was drawn inside that
+  first paint, so its script ended sooner (126 against 168 ms) while it reached the screen
+  later; now it is drawn at once after the paint and shown with the next one. On the next visit
+  in the same browser, where WebKit shows a paint within a frame, the fountain comes a paint
+  after the text, 34 ms later than when both came in one. Without the first frame at once
+  (the main loop waiting for an animation frame), WebKit's first visit had its first frame
+  end at 372 ms and on the screen at 431 ms (4 rounds), which is why the first frame is not left
+  to the animation frames.
+
+**The repeat visit with and without the worker.** Before, the service worker asked the network
+first, without a limit, and its cache only when the network failed; now it answers the build's
+files from its cache at once and leaves looking for a new build to the browser, in the
+background (\`web/sw.js\`). \`bench/web/repeat_visit.py --rounds 5 --delays 0,40,100\` in headless
+Chromium, the one engine whose driver can make a page's loads go past the worker (DevTools'
+\`Network.setBypassServiceWorker\`): each site visited once, then again through the worker and
+from the browser's HTTP cache alone, the two taking turns, every answer of the test server held
+back by the delay, as on a phone network; the end of the first frame in ms, median (min–max) of
+5 rounds after 2 warm-up rounds. The server sends \`Cache-Control: no-cache\`, so the HTTP cache
+asks it before it uses a file, what a site whose file names stay the same from build to build
+needs so that visitors get a new build; with \`max-age=3600\` instead, the HTTP cache answers on
+its own.
+
+| Each answer late by | Before: through the worker | Before: HTTP cache alone | After: through the worker | After: HTTP cache alone |
+|---|---|---|---|---|
+| 0 ms | 78 (67–85) | 78 (77–94) | 83 (71–95) | 81 (74–96) |
+| 40 ms | 229 (226–276) | 232 (227–251) | 84 (75–98) | 218 (217–226) |
+| 100 ms | 470 (466–473) | 472 (466–475) | 78 (63–93) | 462 (453–466) |
+| 40 ms, \`max-age=3600\` | 143 (137–145) | 62 (58–89) | 74 (70–80) | 78 (76–82) |
+| every request held, never answered | nothing within 20 s | | 88 ms | |
+
+The HTTP cache alone waits for four answers one after another (the page, \`page.js\`,
+\`orvanel.js\`, \`orvanel.wasm\`), as the old worker did; the new worker waits for none, so a slow
+network no longer shows in the first frame at all, and a network that hangs no longer stops it.
+Where the HTTP cache may answer on its own, the worker costs what it did not before: the same,
+within the spread. A first visit now downloads each file once: 10 requests and 498328 bytes for
+the 498328-byte site, where the old worker's install fetched every file again and the page twice
+(17 requests and 951977 bytes for the 480975-byte site).
 WEB
 
 cat <<ALLOC
