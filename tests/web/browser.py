@@ -138,43 +138,26 @@ class Server:
     as (path, status, bytes of the body)."""
 
     def __init__(self, folder, record=False):
+        self.gates = {}
+        self.record = record
+        self.delay = 0
+        self.cache_control = None
+        self.failures = []
+        self.answers = []
         handler = functools.partial(_QuietHandler, directory=folder)
         self.httpd = _QuietServer(("127.0.0.1", 0), handler)
-        self.httpd.gates = {}
-        self.httpd.record = record
-        self.httpd.delay = 0
-        self.httpd.cache_control = None
-        self.httpd.failures = []
-        self.httpd.answers = []
-        self.failures = self.httpd.failures
-        self.answers = self.httpd.answers
+        self.httpd.site = self  # what the handler reads its settings from and writes down in
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
-    @property
-    def delay(self):
-        return self.httpd.delay
-
-    @delay.setter
-    def delay(self, seconds):
-        self.httpd.delay = seconds
-
-    @property
-    def cache_control(self):
-        return self.httpd.cache_control
-
-    @cache_control.setter
-    def cache_control(self, value):
-        self.httpd.cache_control = value
-
     def hold(self, name=None):
-        self.httpd.gates[None if name is None else "/" + name] = threading.Event()
+        self.gates[None if name is None else "/" + name] = threading.Event()
 
     def release(self):
-        for gate in self.httpd.gates.values():
+        for gate in self.gates.values():
             gate.set()
-        self.httpd.gates = {}
+        self.gates = {}
 
     def close(self):
         self.release()
@@ -196,17 +179,18 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
 
     def do_GET(self):
+        site = self.server.site
         path = self.path.split("?")[0]
-        gate = self.server.gates.get(path) or self.server.gates.get(None)
+        gate = site.gates.get(path) or site.gates.get(None)
         if gate:
             gate.wait(120)
-        time.sleep(self.server.delay)
+        time.sleep(site.delay)
         self.status, self.length = None, 0
-        if self.server.record and path.endswith(("/", ".html")):
+        if site.record and path.endswith(("/", ".html")):
             self.send_page(path)
         else:
             super().do_GET()
-        self.server.answers.append((path, self.status, self.length))
+        site.answers.append((path, self.status, self.length))
 
     def send_response(self, code, message=None):
         self.status = code
@@ -218,8 +202,8 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         super().send_header(keyword, value)
 
     def end_headers(self):
-        if self.server.cache_control:
-            super().send_header("Cache-Control", self.server.cache_control)
+        if self.server.site.cache_control:
+            super().send_header("Cache-Control", self.server.site.cache_control)
         super().end_headers()
 
     # A page with the recorder first in its head.
@@ -240,7 +224,7 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.wfile.write(page)
 
     def send_error(self, code, message=None, explain=None):
-        self.server.failures.append("%s: %d %s" % (self.path, code, message or ""))
+        self.server.site.failures.append("%s: %d %s" % (self.path, code, message or ""))
         super().send_error(code, message, explain)
 
     def log_message(self, *args):
