@@ -34,6 +34,7 @@ import pytest
 
 import browser
 import contract
+import harness
 import keyboard
 import pictures
 import screenshot
@@ -679,7 +680,11 @@ def network_hangs(b, site):
     answered = len(site.answers)
     site.hold()
     try:
-        b.open(site.url)
+        try:
+            b.open(site.url)
+        except Exception as e:  # each driver's own way of giving up on a page that never came
+            harness.fail("with the network hanging, the page did not come from the cache: %s"
+                         % (str(e) or type(e).__name__))
         b.wait_frames(1, "a frame while the network answers nothing", seconds=60)
         first = b.evaluate("window.orvanel.firstFrameMs")
         check(len(site.answers) == answered, "the network answered %s"
