@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The keys in every place a user reads them, written from the one table app/keys.txt: the
-README, the manual page, --help, the page's line of keys and touch buttons, and the Windows zip's
-README.txt. Each place holds its keys as a block that this script writes whole.
+README, the manual page, --help, the page's line of keys and touch buttons and its hint for a
+visitor who pressed nothing, and the Windows zip's README.txt. Each place holds its keys as a block that this script writes whole.
 
     keys.py                            writes the blocks from the table
     keys.py --check [--program PATH]   changes nothing; fails naming each place whose block
@@ -188,8 +188,8 @@ def page(rows):
             if not command.button:
                 continue
             key = dom_key(command.keys[0])
-            label, _, name = command.button.partition(" = ")
-            name = name or "".join(c for c in label if c not in GLYPHS).strip()
+            label = command.button.partition(" = ")[0]
+            name = button_name(command)
             shown = "".join('<span aria-hidden="true">%s</span>' % c if c in GLYPHS
                             else html.escape(c) for c in label)
             named = ' aria-label="%s"' % html.escape(name) if name != label else ""
@@ -197,6 +197,37 @@ def page(rows):
                          'data-key-code="%d"%s>%s</button>'
                          % (html.escape(key.key), key.code, key.key_code, named, shown))
     return lines
+
+
+# The key a hint names, in words where its sign alone is hard to read.
+HINT_KEY_WORDS = {"-": "the minus key (-)"}
+
+
+def command_named(rows, short):
+    """The one command of the row whose short words are `short`."""
+    for row in rows:
+        if row.short == short and len(row.commands) == 1:
+            return row.commands[0]
+    raise SystemExit("%s: no row of one command does %r" % (TABLE, short))
+
+
+def button_name(command):
+    label, _, name = command.button.partition(" = ")
+    return name or "".join(c for c in label if c not in GLYPHS).strip()
+
+
+def page_hint(rows):
+    """The page's hint after the camera has flown past the fountain: drift slower twice, which
+    turns the drift back towards it, then stop; in keys, and in the buttons' words."""
+    slower = command_named(rows, "drift slower")
+    stop = command_named(rows, "stop")
+    key = HINT_KEY_WORDS.get(slower.keys[0], slower.keys[0])
+    return ["    const HINT_KEYS = 'The camera has flown past the fountain. Press %s twice to ' +"
+            % key,
+            "        'fly back to it, then %s to stop.';" % stop.keys[0],
+            "    const HINT_BUTTONS = 'The camera has flown past the fountain. Tap %s twice to fly "
+            "back ' +" % button_name(slower),
+            "        'to it, then tap %s.';" % button_name(stop)]
 
 
 def marked(comment):
@@ -228,6 +259,7 @@ PLACES = [
     ("packaging/orvanel.6", marked('.\\" %s'), manual_page),
     ("app/CommandLine.cpp", marked("// %s"), help_source),
     ("web/index.html", marked("<!-- %s -->"), page),
+    ("web/page.js", marked("// %s"), page_hint),
     ("packaging/windows/README.txt", under_heading, zip_readme),
 ]
 

@@ -336,6 +336,74 @@ compared thread by thread; \`python3 -m bench.web.first_visit --rounds 10\` meas
 visit's first contentful paint and the end of its first frame for two builds taking turns. What
 they found, and the changes it led to, are in the commits that changed this page
 (\`git log docs/performance.md\`).
+
+### Phones and bad networks: the first paint, the repeat visit
+
+Measured on 2027-01-04 on another machine than the tables above (15 cores, nothing else running;
+the browsers themselves bring the load average to about 2), with the same engines and driver.
+"Before" is the page as of commit \`8e5cd84\`, "after" the page as it is; both were measured side by
+side, the two builds taking turns round by round, a warm-up round dropped; ms from the
+navigation's start, median (min–max).
+
+**The first paint and the first frame.** \`web/page.js\` is loaded with \`defer\`, and makes the
+program's WebGL2 context in the task after the page's first animation frame, while the program is
+still arriving and compiling; the program's \`main()\` waits for it, its first frame then runs at
+once, on a timeout, and the others at the browser's animation frames (\`app/WebMain.cpp\`). Before,
+the context was made just before \`main()\`, and so before the first paint when \`orvanel.wasm\` came
+quickly. Measured with \`python3 -m bench.web.first_visit --rounds 10 --again\`: a first visit in a
+fresh browser, and the next visit in the same one, the site then from its service worker. "On
+screen" is the start of the browser's next animation frame after the fountain's first frame: a
+frame is handed to the screen after its script has ended, and WebKit starts an animation frame only
+once it has shown the last, so this is as soon as the first frame can have been seen.
+
+| Engine, visit | First contentful paint, before | after | End of the first frame, before | after | On screen, before | after |
+|---|---|---|---|---|---|---|
+| Chromium (SwiftShader), first visit | 348 (324–360) | 312 (292–348) | 409 (366–469) | 400 (362–434) | 411 (369–472) | 400 (363–435) |
+| Chromium, next visit | 82 (60–92) | 70 (60–84) | 106 (78–121) | 94 (72–119) | 107 (78–122) | 95 (74–119) |
+| Firefox ESR (llvmpipe), first visit | 80 (75–100) | 76 (66–78) | 157 (148–179) | 154 (140–172) | 172 (161–197) | 158 (141–174) |
+| Firefox ESR, next visit | 22 (16–35) | 24 (16–31) | 62 (57–73) | 64 (60–70) | 74 (69–87) | 74 (64–81) |
+| WebKitGTK (llvmpipe), first visit | 126 (117–136) | 82 (45–86) | 126 (117–135) | 168 (141–174) | 372 (339–380) | 297 (262–319) |
+| WebKitGTK, next visit | 26 (7–72) | 31 (8–51) | 74 (69–82) | 80 (64–107) | 100 (94–107) | 134 (80–187) |
+
+- **Chromium.** A fresh browser shows nothing before its GPU process can present a frame at all:
+  a page of one line of text and no WebGL has its first contentful paint after 332 to 380 ms there
+  too (four fresh browsers). The context, made beside that start rather than before the paint, does
+  not add to it.
+- **Firefox.** Both come early.
+- **WebKit.** WebKit takes a quarter of a second to show a web view's first paint and starts no
+  animation frame meanwhile. The page is painted first and the fountain drawn at once after it and
+  shown with the next paint: on a first visit it is on the screen 75 ms sooner than when its first
+  frame was drawn inside the first paint, though that frame's script ends later. On the next visit,
+  where WebKit shows a paint within a frame, the fountain comes one paint after the text. With the
+  first frame left to the animation frames instead, WebKit's first visit had its first frame end at
+  372 ms and on the screen at 431 ms (4 rounds).
+
+**The repeat visit with and without the worker.** The service worker answers the build's files
+from its cache at once and leaves looking for a new build to the browser, in the background
+(\`web/sw.js\`); before, it asked the network first, without a limit, and its cache only when the
+network failed. \`python3 -m bench.web.repeat_visit --rounds 5 --delays 0,40,100\` in headless
+Chromium, the one engine whose driver can make a page's loads go past the worker (DevTools'
+\`Network.setBypassServiceWorker\`): each site visited once, then again through the worker and from
+the browser's HTTP cache alone, the two taking turns, every answer of the test server held back by
+the delay, as on a phone network; the end of the first frame, 5 rounds after 2 warm-up rounds. The
+server sends \`Cache-Control: no-cache\`, so the HTTP cache asks it before it uses a file, as a site
+whose file names stay the same from build to build needs for visitors to get a new build; with
+\`max-age=3600\` instead, the HTTP cache answers on its own.
+
+| Each answer late by | Before: through the worker | Before: HTTP cache alone | After: through the worker | After: HTTP cache alone |
+|---|---|---|---|---|
+| 0 ms | 78 (67–85) | 78 (77–94) | 83 (71–95) | 81 (74–96) |
+| 40 ms | 229 (226–276) | 232 (227–251) | 84 (75–98) | 218 (217–226) |
+| 100 ms | 470 (466–473) | 472 (466–475) | 78 (63–93) | 462 (453–466) |
+| 40 ms, \`max-age=3600\` | 143 (137–145) | 62 (58–89) | 74 (70–80) | 78 (76–82) |
+| every request held, never answered | nothing within 20 s | | 88 ms | |
+
+The HTTP cache alone waits for four answers one after another (the page, \`page.js\`, \`orvanel.js\`,
+\`orvanel.wasm\`); the worker waits for none, so a slow network does not show in the first frame at
+all, and a network that hangs does not stop it. Where the HTTP cache may answer on its own, the
+worker costs the same, within the spread. A first visit downloads each file once: 10 requests and
+498328 bytes for the 498328-byte site (before: 17 requests and 951977 bytes for the 480975-byte
+site, the install fetching every file again and the page twice).
 WEB
 
 cat <<ALLOC

@@ -1,16 +1,23 @@
 // The page around the program (app/WebMain.cpp): it starts the program only where it can run,
-// matches the canvas's pixels to what the screen shows before each frame, counts the frames,
-// turns the touch buttons into the camera keys they name, keeps Tab for moving the focus,
-// toggles full screen, and says in words why the fountain cannot show: no WebGL2, a page opened
-// from a file, a program file that did not arrive whole, a start that failed, a lost context.
-// window.orvanel holds what the page knows, for people with a console and for the browser tests.
+// once the page has been painted, matches the canvas's pixels to what the screen shows before
+// each frame, counts the frames, turns the touch buttons into the camera keys they name, keeps
+// Tab for moving the focus, toggles full screen, brings the fountain back when the browser
+// returns a WebGL context it took, tells a visitor who pressed nothing how to bring back a
+// fountain the camera flew past, keeps the site for bad networks (sw.js), and says in words why
+// the fountain cannot show: no WebGL2, a page opened from a file, a program file that did not
+// arrive whole, a start that failed. window.orvanel holds what the page knows, for people with a
+// console and for the browser tests.
 'use strict';
 
 (function () {
     const canvas = document.getElementById('canvas');
     const message = document.getElementById('message');
-    const state = {frames: 0, firstFrameMs: null, message: null, width: 0, height: 0,
-                   touch: false};
+    const note = document.getElementById('note');
+    // The touch layout's style sheet (index.html), chosen by its media query.
+    const touchLayout = document.getElementById('touch-layout');
+    const state = {frames: 0, firstFrameMs: null, message: null, note: null, width: 0, height: 0,
+                   contextMade: null,
+                   get touch() { return window.matchMedia(touchLayout.media).matches; }};
     window.orvanel = state;
 
     // The words go into the alert's live region, there and empty from the start: filling it is
@@ -18,6 +25,36 @@
     function show(text) {
         state.message = text;
         message.textContent = text;
+    }
+
+    // --- the note over the picture ---------------------------------------------------------
+
+    // A short note over the top of the picture, in a status region there and empty from the
+    // start, so that the controls stay in sight and in use: while the browser holds back the
+    // WebGL context, what happened; for a visitor who has pressed nothing when the camera has
+    // flown past the fountain, how to bring it back, in the words of the layout in use.
+    const LOST = 'The browser took back the fountain\'s WebGL context. The fountain starts again ' +
+        'from its first particles when the browser gives it back.';
+    const LOST_FOR_LONG = 'The browser has not given back the fountain\'s WebGL context. ' +
+        'Reload the page to start the fountain again.';
+    // The keys, written by scripts/keys.py from app/keys.txt: edit them there.
+    const HINT_KEYS = 'The camera has flown past the fountain. Press the minus key (-) twice to ' +
+        'fly back to it, then S to stop.';
+    const HINT_BUTTONS = 'The camera has flown past the fountain. Tap slower twice to fly back ' +
+        'to it, then tap stop.';
+    // End of the keys.
+    const noted = {lost: null, past: false, acted: false};  // lost: null, 'now' or 'long'
+
+    function updateNote() {
+        let text = null;
+        if (noted.lost)
+            text = noted.lost === 'long' ? LOST_FOR_LONG : LOST;
+        else if (noted.past && !noted.acted)
+            text = state.touch ? HINT_BUTTONS : HINT_KEYS;
+        if (text !== state.note) {
+            state.note = text;
+            note.textContent = text || '';
+        }
     }
 
     // --- where the fountain cannot run -------------------------------------------------------
@@ -38,6 +75,27 @@
         } catch (e) {
             return false;
         }
+    }
+
+    // What waits for the context (the program's start, preRun). state.contextMade says whether
+    // it is made: null until it has been tried (makeContext), then true or false.
+    let whenContextMade = null;
+
+    // Making the context can take a software renderer a third of a second on this thread, and
+    // the page would not be painted before it: so it is made in the task after the page's first
+    // painted frame, while the program is still on its way and compiling elsewhere.
+    function makeContext() {
+        state.contextMade = offersWebGL2();
+        if (!state.contextMade)
+            showNoWebGL2();
+        if (whenContextMade)
+            whenContextMade();
+    }
+
+    function afterFirstPaint(task) {
+        requestAnimationFrame(function () {
+            setTimeout(task, 0);
+        });
     }
 
     function showNoWebGL2() {
@@ -97,11 +155,37 @@
         startFailed(event.reason);
     });
 
-    canvas.addEventListener('webglcontextlost', function () {
-        if (window.Module && Module._orvanel_stop)
-            Module._orvanel_stop();
-        show('The fountain stopped: the browser took back its WebGL context (the graphics ' +
-             'driver was reset, or too many pages use WebGL). Reload the page to start it again.');
+    // --- a lost context -------------------------------------------------------------------------
+
+    // A browser takes a WebGL context back when its GPU process restarts, when a phone parks the
+    // tab, or when too many pages use WebGL, and gives it back when it can, if the page asked
+    // for that by cancelling the loss. Meanwhile the frames pause and a note says what happened;
+    // one that does not come back within RESTORE_WAIT_MS is not likely to, and the note then
+    // says to reload.
+    const RESTORE_WAIT_MS = 5000;
+    let lostTimer = null;
+
+    canvas.addEventListener('webglcontextlost', function (event) {
+        event.preventDefault();  // without this the browser never gives the context back
+        if (window.Module && Module._orvanel_lose)
+            Module._orvanel_lose();
+        noted.lost = 'now';
+        updateNote();
+        canvas.classList.add('lost');  // hides what an engine shows instead: a sad face, white
+        clearTimeout(lostTimer);
+        lostTimer = setTimeout(function () {
+            noted.lost = 'long';
+            updateNote();
+        }, RESTORE_WAIT_MS);
+    });
+
+    canvas.addEventListener('webglcontextrestored', function () {
+        clearTimeout(lostTimer);
+        noted.lost = null;
+        updateNote();
+        canvas.classList.remove('lost');
+        if (window.Module && Module._orvanel_restore)
+            Module._orvanel_restore();  // a failure there is shown by the program (showFailure)
     });
 
     // --- the canvas's size ---------------------------------------------------------------------
@@ -124,6 +208,28 @@
             Module._orvanel_resize(width, height);
         }
     }
+
+    // --- a visitor who pressed nothing ---------------------------------------------------------
+
+    // The camera drifts from the start and flies past the fountain after about 5 s, leaving the
+    // picture black: asked after each frame until the visitor's first key or tap, one call into
+    // the program. The hint goes at that key or tap.
+    function hintIfPast() {
+        if (noted.acted || noted.past || !Module._orvanel_fountain_behind())
+            return;
+        noted.past = true;
+        updateNote();
+    }
+
+    function visitorActed() {
+        if (noted.acted)
+            return;
+        noted.acted = true;
+        updateNote();
+    }
+
+    window.addEventListener('keydown', visitorActed, true);
+    window.addEventListener('pointerdown', visitorActed, true);
 
     // --- full screen ---------------------------------------------------------------------------
 
@@ -213,17 +319,14 @@
 
     document.querySelectorAll('#keys .pad').forEach(holdable);
 
-    // The buttons replace the key line wherever the screen can be touched, and from the first
-    // touch on where the browser did not say so in advance.
+    // The buttons replace the key line wherever the screen can be touched: the touch layout's
+    // media query chooses that before the first paint, and where the browser did not say so in
+    // advance, the first touch does.
     function useTouch() {
-        if (state.touch)
-            return;
-        state.touch = true;
-        document.documentElement.classList.add('touch');
+        if (!state.touch)
+            touchLayout.media = 'all';
     }
 
-    if (navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches)
-        useTouch();
     window.addEventListener('pointerdown', function (event) {
         if (event.pointerType === 'touch')
             useTouch();
@@ -232,13 +335,32 @@
 
     // --- the program ---------------------------------------------------------------------------
 
-    // The service worker (sw.js) keeps the site for a visit without a network. It is asked for
-    // once the fountain shows, so that its downloads take nothing from the first frame; a
+    // The service worker (sw.js) keeps the site for visits on a bad network or none. It is asked
+    // for once the fountain shows, so that its downloads take nothing from the first frame; a
     // browser that has none, or refuses it (a site not on HTTPS or localhost), shows the page
-    // all the same.
-    function keepOffline() {
-        if ('serviceWorker' in navigator && location.protocol !== 'file:')
-            navigator.serviceWorker.register('sw.js').catch(function () {});
+    // all the same. A newer build's worker, which the browser fetches and installs in the
+    // background, waits until this page has all of its own files, that is until now, and then
+    // takes over: the next visit gets the newer build.
+    function keepSite() {
+        if (!('serviceWorker' in navigator) || location.protocol === 'file:')
+            return;
+        navigator.serviceWorker.register('sw.js').then(function (registration) {
+            takeOverOnceInstalled(registration.installing || registration.waiting);
+            registration.addEventListener('updatefound', function () {
+                takeOverOnceInstalled(registration.installing);
+            });
+        }).catch(function () {});
+    }
+
+    function takeOverOnceInstalled(worker) {
+        if (!worker)
+            return;
+        const takeOver = function () {
+            if (worker.state === 'installed')
+                worker.postMessage('take over');
+        };
+        worker.addEventListener('statechange', takeOver);
+        takeOver();
     }
 
     window.orvanelPage = {toggleFullscreen: toggleFullscreen, showFailure: showFailure,
@@ -255,17 +377,21 @@
             state.frames += 1;
             if (state.firstFrameMs === null) {
                 state.firstFrameMs = performance.now();
-                keepOffline();
+                keepSite();
             }
+            hintIfPast();
         },
-        // The program has arrived and compiled while the page was painted; its context is made
-        // now, just before its main() asks for it. Without one the page says why, and main()
-        // waits for good on a dependency that never comes.
+        // The program has arrived and compiled; its main() asks for the context, which is made
+        // after the first paint (makeContext). Until then main() waits, and without a context it
+        // waits for good on a dependency that never comes, while the page says why.
         preRun: function () {
-            if (!offersWebGL2()) {
-                showNoWebGL2();
-                Module.addRunDependency('webgl2');
-            }
+            if (state.contextMade)
+                return;
+            Module.addRunDependency('webgl2');
+            whenContextMade = function () {
+                if (state.contextMade)
+                    Module.removeRunDependency('webgl2');
+            };
         },
         onRuntimeInitialized: function () {
             started = true;
@@ -295,16 +421,19 @@
     }
 
     // The program is loaded only where the engine has WebGL2; elsewhere the page says why. Only
-    // the engine's WebGL2 is looked for here, without making a context: making one takes a
-    // software renderer a quarter of a second, which would hold the first paint back. The program
-    // is fetched and compiled meanwhile, and its context made just before it runs (preRun). From
-    // a file the wasm is asked for once first, the way the program's loader asks: where that is
-    // refused, the loader's own failure would come from a script the browser treats as foreign,
-    // whose errors the page never hears of.
-    if (typeof WebGL2RenderingContext === 'undefined')
+    // the engine's WebGL2 is looked for here, without making a context, which would hold the
+    // first paint back: the program is fetched at once, and the context made after the first
+    // paint while the program arrives and compiles. From a file the wasm is asked for once
+    // first, the way the program's loader asks: where that is refused, the loader's own failure
+    // would come from a script the browser treats as foreign, whose errors the page never hears
+    // of.
+    if (typeof WebGL2RenderingContext === 'undefined') {
         showNoWebGL2();
-    else if (location.protocol === 'file:')
+        return;
+    }
+    if (location.protocol === 'file:')
         fetch('orvanel.wasm').then(loadProgram, showBlockedFile);
     else
         loadProgram();
+    afterFirstPaint(makeContext);
 })();

@@ -222,24 +222,44 @@ def supports(backend_name, what):
 
 # The browser engines that tests/web/site_test.py drives the site in (tests/web/browser.py), and
 # what each cannot do and why: "device_pixel_ratio" (a ratio other than 1), "touch" (a touch
-# screen), "narrow_window" (a window 320 CSS pixels wide), "full_screen" (a page taking the
-# screen). The tests say those parts are not applicable there; a part an engine is not listed
-# for must run, and a driver that cannot do it fails the test.
+# screen), "touch_screen" (a touch screen the page knows of before the first touch),
+# "narrow_window" (a window 320 CSS pixels wide), "full_screen" (a page taking the screen),
+# "layout_shift" (the page's layout shifts reported), "navigate" (a navigation that does not
+# wait for the page's load), "http_cache" (an HTTP cache that the site's service worker takes
+# the page's downloads from), "bypass_worker" (a page's loads made past its service worker).
+# The tests say those parts are not applicable there; a part an engine is not listed for must
+# run, and a driver that cannot do it fails the test.
 Engine = collections.namedtuple("Engine", "cannot")
 
 _WEBKIT_WINDOW = ("WebKitWebDriver sets the window only: no device pixel ratio, no touch "
                   "screen")
 _NO_FOCUS = ("the browser's window does not have the system's focus (headless, or no window "
              "manager on Xvfb), and a page goes full screen only while it has")
+_LAYOUT_SHIFT = "the engine reports no layout shifts (the Layout Instability API is Chromium's)"
+_BYPASS = ("no command of its driver makes a page's loads go past the service worker (Chromium's "
+           "DevTools has Network.setBypassServiceWorker)")
 
 ENGINES = {
     "chromium": Engine({}),
-    "firefox": Engine({"full_screen": _NO_FOCUS}),
+    "firefox": Engine({
+        "touch_screen": "Firefox's WebDriver BiDi emulates no touch screen: the page learns of one "
+                        "at the first tap",
+        "full_screen": _NO_FOCUS,
+        "layout_shift": _LAYOUT_SHIFT,
+        "bypass_worker": _BYPASS,
+    }),
     "webkit": Engine({
         "device_pixel_ratio": _WEBKIT_WINDOW,
         "touch": _WEBKIT_WINDOW,
+        "touch_screen": _WEBKIT_WINDOW,
         "narrow_window": "MiniBrowser's toolbar keeps its window at least 447 pixels wide",
         "full_screen": _NO_FOCUS,
+        "layout_shift": _LAYOUT_SHIFT,
+        "navigate": "WebKitWebDriver's navigation returns only once the page has loaded",
+        "http_cache": "MiniBrowser under WebKitWebDriver runs a private session without an HTTP "
+                      "cache: even the page's own fetch with cache 'force-cache' asks the server "
+                      "again",
+        "bypass_worker": _BYPASS,
     }),
 }
 

@@ -5,6 +5,8 @@
 # firefox.py: WebDriver BiDi; webkit.py: W3C WebDriver) and provides exactly these:
 #
 #   open(url)                        navigates and returns once the document has loaded
+#   navigate(url)                    starts loading and returns at once (Chromium and Firefox:
+#                                    WebDriver's navigation waits for the load)
 #   evaluate(expression)             the JSON value of a JavaScript expression (promises awaited)
 #   press(key, shift=False)          one press and release of a tests/e2e/keyboard.py key
 #   viewport(width, height, ratio=1, touch=False)
@@ -65,7 +67,11 @@ def start(engine, **options):
 # head when asked to (Server(record=True)). It only wraps console.error and console.warn and
 # listens; it draws nothing and costs a frame nothing. It also keeps every distinct WebGL context
 # that the page's canvases hand out, in window.__orvanelContexts, so that a test can count them,
-# and the listeners for gamepad events that the window has, in window.__orvanelGamepadListeners.
+# the listeners for gamepad events that the window has, in window.__orvanelGamepadListeners,
+# where the engine reports them, the page's layout shifts from its start on, in
+# window.__orvanelLayoutShifts (null where it does not), and when each of the page's animation
+# frames began, up to the first after the end of the page's own first frame, in
+# window.__orvanelAnimationFrames (ms from the navigation's start).
 RECORDER = b"""<script>(function () {
   const found = window.__orvanelComplaints = [];
   for (const level of ['error', 'warn']) {
@@ -102,6 +108,21 @@ RECORDER = b"""<script>(function () {
       gamepadListeners.splice(i, 1);
     return remove.apply(this, arguments);
   };
+  const reported = (PerformanceObserver.supportedEntryTypes || []).includes('layout-shift');
+  const shifts = window.__orvanelLayoutShifts = reported ? [] : null;
+  if (reported)
+    new PerformanceObserver(list => shifts.push(...list.getEntries().map(e => ({
+      value: e.value, afterInput: e.hadRecentInput,
+      moved: e.sources.map(s => s.node ? s.node.id || s.node.nodeName : '?')}))))
+      .observe({type: 'layout-shift', buffered: true});
+  const frames = window.__orvanelAnimationFrames = [];
+  const frame = () => {
+    frames.push(performance.now());
+    const first = window.orvanel ? window.orvanel.firstFrameMs : null;
+    if ((first === null || frames[frames.length - 1] <= first) && frames.length < 3600)
+      requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
 })();</script>
 """
 
@@ -109,27 +130,34 @@ RECORDER = b"""<script>(function () {
 class Server:
     """Serves one folder on 127.0.0.1 at a port the system picks, in a thread, until close().
     hold(name) keeps the answer for one file back until release(), so a test can act on the page
-    before the program in that file arrives. With record, every HTML page gets RECORDER; every
-    request it cannot answer is kept in failures, as lines, either way."""
+    before the program in that file arrives; hold() keeps every answer back, as a network that
+    takes requests and never answers. `delay` (seconds) holds each answer back that long, as a
+    phone network would; `cache_control`, when set, goes out with every answer as its
+    Cache-Control header. With record, every HTML page gets RECORDER; every request it cannot
+    answer is kept in failures, as lines, either way; every answer it sent is kept in answers,
+    as (path, status, bytes of the body)."""
 
     def __init__(self, folder, record=False):
+        self.gates = {}
+        self.record = record
+        self.delay = 0
+        self.cache_control = None
+        self.failures = []
+        self.answers = []
         handler = functools.partial(_QuietHandler, directory=folder)
         self.httpd = _QuietServer(("127.0.0.1", 0), handler)
-        self.httpd.gates = {}
-        self.httpd.record = record
-        self.httpd.failures = []
-        self.failures = self.httpd.failures
+        self.httpd.site = self  # what the handler reads its settings from and writes down in
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
-    def hold(self, name):
-        self.httpd.gates["/" + name] = threading.Event()
+    def hold(self, name=None):
+        self.gates[None if name is None else "/" + name] = threading.Event()
 
     def release(self):
-        for gate in self.httpd.gates.values():
+        for gate in self.gates.values():
             gate.set()
-        self.httpd.gates = {}
+        self.gates = {}
 
     def close(self):
         self.release()
@@ -151,14 +179,32 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
 
     def do_GET(self):
+        site = self.server.site
         path = self.path.split("?")[0]
-        gate = self.server.gates.get(path)
+        gate = site.gates.get(path) or site.gates.get(None)
         if gate:
             gate.wait(120)
-        if self.server.record and path.endswith(("/", ".html")):
+        time.sleep(site.delay)
+        self.status, self.length = None, 0
+        if site.record and path.endswith(("/", ".html")):
             self.send_page(path)
         else:
             super().do_GET()
+        site.answers.append((path, self.status, self.length))
+
+    def send_response(self, code, message=None):
+        self.status = code
+        super().send_response(code, message)
+
+    def send_header(self, keyword, value):
+        if keyword.lower() == "content-length" and self.status not in (304, None):
+            self.length = int(value)
+        super().send_header(keyword, value)
+
+    def end_headers(self):
+        if self.server.site.cache_control:
+            super().send_header("Cache-Control", self.server.site.cache_control)
+        super().end_headers()
 
     # A page with the recorder first in its head.
     def send_page(self, path):
@@ -178,7 +224,7 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.wfile.write(page)
 
     def send_error(self, code, message=None, explain=None):
-        self.server.failures.append("%s: %d %s" % (self.path, code, message or ""))
+        self.server.site.failures.append("%s: %d %s" % (self.path, code, message or ""))
         super().send_error(code, message, explain)
 
     def log_message(self, *args):

@@ -15,7 +15,7 @@ from tests.web import browser
 
 # What scripts/web.sh --build-only leaves in the site's folder.
 SITE_FILES = ("index.html", "page.js", "icon.png", "orvanel.js", "orvanel.wasm", "manifest.json",
-              "icon-192.png", "icon-512.png", "sw.js")
+              "icon-192.png", "icon-512.png", "icon-maskable.png", "sw.js")
 
 
 def pytest_addoption(parser):

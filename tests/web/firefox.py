@@ -75,6 +75,10 @@ class Browser(SocketSession):
     def open(self, url):
         self.send("browsingContext.navigate", context=self.context, url=url, wait="complete")
 
+    def navigate(self, url):
+        """Starts loading `url` and returns at once."""
+        self.send("browsingContext.navigate", context=self.context, url=url, wait="none")
+
     def evaluate(self, expression):
         result = self.send("script.evaluate", expression=as_json(expression),
                            target={"context": self.context}, awaitPromise=True,

@@ -71,16 +71,18 @@ def start_with_time_still(b, url, seconds=120):
     starts, and returns once the program has drawn its first frame, before its first tick: the
     camera is where it starts when keys arrive. Returns how far virtual time moved between the
     program's start and that frame, in ms. Virtual time cannot stand still while the document
-    is parsed, so the program's wasm is held back (DevTools Fetch) until the page has loaded and
-    its canvas has its size, and time stops before it goes on. Standing still, time holds the
-    first animation frame back for good unless the browser had one due already (about one
-    start in ten has not): so once the program runs, time moves on in steps of STEP_MS until
-    the frame is drawn, which the browser does at one of its 60 Hz frames: mostly within a
-    tick, and LateFirstFrame when not (see open_with_time_still)."""
+    is parsed, so the program's wasm is held back (DevTools Fetch) until the page has loaded,
+    made the program's context and given its canvas its size, and time stops before it goes
+    on. Standing still, time holds the first animation frame back for good unless the browser
+    had one due already (about one start in ten has not): so once the program runs, time moves
+    on in steps of STEP_MS until the frame is drawn, which the browser does at one of its 60 Hz
+    frames: mostly within a tick, and LateFirstFrame when not (see open_with_time_still)."""
     b.send("Fetch.enable", patterns=[{"urlPattern": "*/orvanel.wasm"}])
     b.navigate(url)
     request = b.wait_event("Fetch.requestPaused")
     b.wait_for("document.readyState == 'complete'", "the page to load")
+    # The page makes the program's context after its first paint, which needs time to move.
+    b.wait_for("window.orvanel.contextMade", "the page to make the program's context")
     bar = b.evaluate("document.getElementById('keys').offsetHeight")
     b.viewport(800, 600 + bar)
     b.send("Emulation.setVirtualTimePolicy", policy="pause")
@@ -122,11 +124,11 @@ def frames_at_60hz(b, count, moved):
         b.wait_event("Emulation.virtualTimeBudgetExpired")
         b.send("Debugger.resume")
     # The last frame shows once it returns, and a screenshot needs the page running. Frames
-    # after it would move the particles on without a tick (time stands still), so the loop ends
-    # here, through the page's own stop for a lost context.
+    # after it would move the particles on without a tick (time stands still), so the loop
+    # pauses here, through emscripten's own pause of its main loop.
     paused = b.wait_event("Debugger.paused")
     b.send("Debugger.evaluateOnCallFrame", callFrameId=paused["callFrames"][0]["callFrameId"],
-           expression="Module._orvanel_stop()")
+           expression="Module.pauseMainLoop()")
     b.send("Debugger.removeBreakpoint", breakpointId=breakpoint)
     b.send("Debugger.resume")
     b.send("Debugger.disable")

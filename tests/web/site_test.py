@@ -3,10 +3,15 @@
 # drift, K and L turn the view, resizes (also at device pixel ratio 2 and down to 320 CSS pixels
 # wide) keep the fountain in proportion with the full-screen control inside the page, Tab reaches
 # that control, F toggles full screen, nothing is logged as an error or a warning, the tab has a
-# title and the program's icon; with WebGL turned off, the context lost, JavaScript off, the
-# page opened from a file or a file of the program missing or cut short the page says so in
-# words; and on a phone from 320 CSS pixels across, upright or on its side (where the engine can
-# touch), the buttons fit the screen and a tap stops and turns the view.
+# title, the program's icon and a maskable one; a lost WebGL context comes back with the
+# fountain, twice; the page is painted before page.js arrives; a visitor who pressed nothing is
+# told how to bring back the fountain the camera flew past; the service worker downloads each
+# file once, serves a repeat visit on a network that never answers, and one on a slow network no
+# later than the HTTP cache would, and brings a new build at the visit after the next; with
+# WebGL turned off, JavaScript off, the page opened from a file or a file of the program missing
+# or cut short the page says so in words; and on a phone from 320 CSS pixels across, upright or
+# on its side (where the engine can touch), the buttons fit the screen from the first paint and
+# a tap stops and turns the view.
 #
 #   pytest -c tests/web/pytest.ini tests/web --engine ENGINE --site SITE_DIR
 #
@@ -20,6 +25,7 @@ import math
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -28,6 +34,7 @@ import pytest
 
 from tests.web import browser
 from tests.e2e import contract
+from tests.e2e import harness
 from tests.e2e import keyboard
 from tests.e2e import pictures
 from tests.e2e import screenshot
@@ -403,10 +410,94 @@ def test_no_touch_keeps_the_key_line(engine, server):
               "not the seven key items and the full-screen button: %s" % shown)
 
 
+def test_painted_before_page_js(engine, server, work, parts):
+    """On a network that brings page.js late, the page is painted before page.js has arrived,
+    so before the program and its context: nothing holds the paint up for them. On a phone of
+    320 x 568 CSS pixels (where the engine has a touch screen from the start) the buttons are
+    laid out in that first paint already; once the fountain runs, nothing of the page has moved
+    (where the engine reports layout shifts: none)."""
+    parts.need("navigate", "the first paint before page.js")
+    phone = not parts.missing("touch_screen", "the phone's buttons in the first paint")
+    with browser.start(engine) as b:
+        page = Page(b, work, engine)
+        if phone:
+            b.viewport(320, 568, 2, touch=True)
+        else:
+            b.viewport(800, 630)
+        server.hold("page.js")
+        try:
+            b.navigate(server.url)
+            b.wait_for("performance.getEntriesByName('first-contentful-paint').length",
+                       "the first paint while page.js is held back")
+            check(b.evaluate("typeof window.orvanel") == "undefined", "page.js has run")
+            page.page_shot("%s-first-paint" % ("phone-320x568" if phone else "desktop"))
+            if phone:
+                buttons_fit(page)
+            else:
+                page.inside("#keys .key, #fullscreen")
+        finally:
+            server.release()
+        b.wait_frames(3, "the fountain's first frames", seconds=60)
+        if not parts.missing("layout_shift", "the layout shifts"):
+            shifts = b.evaluate("window.__orvanelLayoutShifts")
+            print("layout shifts: %s" % shifts)
+            unasked = [shift for shift in shifts if not shift["afterInput"]]
+            check(not unasked, "the page moved after its first paint: %s" % unasked)
+        no_complaints(b, server)
+
+
+# --- a visitor who pressed nothing --------------------------------------------------------------
+
+def test_hint_once_the_camera_flew_past(engine, server, work, parts):
+    """A visitor who presses nothing sees the camera fly past the fountain; one line over the
+    picture then says how to bring it back, with the keys (and on a touch screen that the engine
+    has from the start, with the buttons); it goes at the first key or tap, and what it says
+    brings the fountain back."""
+    with browser.start(engine) as b:
+        page = Page(b, work, engine)
+        first_frame(b, server.url)
+        flown_past_and_back(page, "keys", "Press the minus key (-) twice",
+                            lambda: page.type("minus", "minus"))
+        no_complaints(b, server)
+    if parts.missing("touch_screen", "the hint in the words of the buttons"):
+        return
+    with browser.start(engine) as b:
+        page = Page(b, work, engine)
+        b.viewport(320, 568, 2, touch=True)
+        b.open(server.url)
+        b.wait_frames(1, "the first frame", seconds=60)
+        flown_past_and_back(page, "buttons", "Tap slower twice", lambda: tap(page, "slower", 2))
+        no_complaints(b, server)
+
+
+def flown_past_and_back(page, name, words, follow):
+    """Waits for the hint, checks that the camera did fly past (nothing bright below the line)
+    and that the hint says `words`, then does what it says (`follow`): the line goes and the
+    fountain comes back into the picture."""
+    b = page.b
+    hint = b.wait_for("window.orvanel.note", "the hint once the camera has flown past", 120)
+    print("hint (%s): %s" % (name, hint))
+    check(words in hint, "the hint does not say %r: %s" % (words, hint))
+    page.page_shot("hint-" + name)
+    x, y, width, height = b.rect("#canvas")
+    below = b.rect("#note")[1] + b.rect("#note")[3]
+    path = page.path("hint-%s-below" % name) + ".png"
+    b.screenshot(path, clip=(x, below, width, y + height - below))
+    grey(path)
+    dark = screenshot.Measurement.of_file(path[:-4] + ".pgm")
+    check(dark.count == 0, "the fountain is still in the picture below the hint: %s" % dark)
+    follow()
+    b.wait_for("window.orvanel.note === null", "the hint to go at the first key or tap")
+    back = pictures.shot_until(page, "hint-%s-back" % name, lambda p: p.count > 0,
+                               "the fountain back in the picture")
+    print("after the hint's advice: %s" % back)
+
+
 # --- what the page is -------------------------------------------------------------------------
 
-def test_title_description_and_icon(engine, server):
-    """The tab shows a title and the program's own icon; search results get a description."""
+def test_title_description_and_icon(engine, server, work):
+    """The tab shows a title and the program's own icon; search results get a description; a
+    phone's launcher gets a maskable icon with the picture inside the safe zone."""
     with browser.start(engine) as b:
         b.open(server.url)
         title, description, icon = b.evaluate(
@@ -419,11 +510,47 @@ def test_title_description_and_icon(engine, server):
         check(len(description.split()) >= 10, "no description: %r" % description)
         with open(ICON, "rb") as f:
             check(bytes(icon) == f.read(), "the page's icon is not resources/icon.png")
+        manifest = b.evaluate("fetch(document.querySelector('link[rel=manifest]').href)"
+                              ".then(r => r.json())")
+        maskable = [i for i in manifest["icons"] if "maskable" in i.get("purpose", "").split()]
+        check(len(maskable) == 1, "not one maskable icon in the manifest: %s" % manifest["icons"])
+        data = b.evaluate("fetch(%r).then(r => r.arrayBuffer()).then(b => Array.from(new "
+                          "Uint8Array(b)))" % maskable[0]["src"])
+        picture_in_safe_zone(bytes(data), maskable[0]["sizes"], os.path.join(work, engine))
+
+
+# The maskable icon's picture lies within the circle that every shape a launcher crops it to
+# keeps, of 40 % of its size around its centre (the safe zone), and its plate fills the rest:
+# outside that circle no pixel is brighter than BRIGHT in grey, which the plate (at most 33 in
+# any channel) stays far below and the fountain (a cyan of 150 and more) far above.
+SAFE_ZONE = 0.4
+BRIGHT = 64
+
+
+def picture_in_safe_zone(png, sizes, base):
+    """The maskable icon (PNG bytes) is opaque, of the size the manifest gives, and its picture
+    is bright inside the safe zone and nowhere outside it."""
+    with open(base + "-maskable.png", "wb") as f:
+        f.write(png)
+    opaque = subprocess.run(["identify", "-format", "%w %h %[opaque]", base + "-maskable.png"],
+                            capture_output=True, text=True, check=True).stdout.lower().split()
+    width, height = (int(v) for v in sizes.split("x"))
+    check(opaque == [str(width), str(height), "true"],
+          "the maskable icon is not an opaque %s picture: %s" % (sizes, opaque))
+    grey(base + "-maskable.png")
+    picture = screenshot.read_pnm(base + "-maskable.pgm")
+    bright = [(i % width, i // width) for i, v in enumerate(picture.pixels) if v > BRIGHT]
+    reach = max(math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) for x, y in bright)
+    print("maskable icon %s: %d bright pixels, the farthest %.1f pixels from the centre"
+          % (sizes, len(bright), reach))
+    check(len(bright) > 0.1 * width * height, "the maskable icon shows no fountain")
+    check(reach <= SAFE_ZONE * width, "the maskable icon's picture reaches %.1f pixels from the "
+          "centre, beyond the safe zone's %.1f" % (reach, SAFE_ZONE * width))
 
 
 def accessible(b, where):
     """What a screen reader and an accessibility engine see: no violation, every button named
-    in words, the messages' live region there before a message."""
+    in words, the live regions of the messages and the note there before either."""
     violations = b.accessibility_violations()
     check(not violations, "%s: the accessibility engine finds:\n  %s"
           % (where, "\n  ".join(violations)))
@@ -445,6 +572,12 @@ def accessible(b, where):
     check(region[:3] == ["alert", "flex", "visible"] and region[3] == "",
           "%s: the message's live region is not there, empty, before a message: %s"
           % (where, region))
+    # So is the note's over the picture (a lost context, the hint), which may hold the hint by
+    # now on a slow start.
+    region = b.evaluate("(m => [m.getAttribute('role'), getComputedStyle(m).display, "
+                        "getComputedStyle(m).visibility])(document.getElementById('note'))")
+    check(region == ["status", "block", "visible"],
+          "%s: the note's live region is not there: %s" % (where, region))
     print("%s: %d buttons named in words, no violations" % (where, len(names)))
 
 
@@ -465,14 +598,15 @@ def test_accessible_on_desktop_and_phone(engine, server, parts):
         accessible(b, "phone 390x844")
 
 
-# --- installed, offline, a new build ----------------------------------------------------------
+# --- installed, on bad networks, offline, a new build -----------------------------------------
 
 def worker(folder):
-    """The build's cache name in the site's service worker, and how many files it keeps."""
+    """The build's cache name in the site's service worker, and how many entries its cache
+    holds: one a file, and the page under its address too."""
     with open(os.path.join(folder, "sw.js")) as f:
         text = f.read()
     return (re.search(r"const CACHE = 'orvanel-' \+ '(\w+)'", text).group(1),
-            len(re.search(r"const FILES = \[(.*)\]", text).group(1).split(",")))
+            len(re.search(r"const FILES = \{(.*)\}", text).group(1).split(",")) + 1)
 
 
 def wait_cache(b, build, files):
@@ -480,16 +614,23 @@ def wait_cache(b, build, files):
     b.wait_for("navigator.serviceWorker.ready.then(() => caches.keys()).then(k => "
                "k.length == 1 && k[0] == 'orvanel-%s' && caches.open(k[0]))"
                ".then(c => c && c.keys()).then(r => r && r.length == %d)" % (build, files),
-               "the service worker's cache orvanel-%s with %d files" % (build, files), 60)
+               "the service worker's cache orvanel-%s with %d entries" % (build, files), 60)
 
 
-def test_install_offline_and_new_build(engine, site_dir, work):
-    """The first visit caches the site (in Chromium: installable, no errors); a rebuild with
-    a changed file is served at the next visit and replaces the cache; then, with the server
-    gone (and in Chromium the network emulated offline), a reload shows that build's fountain
-    from the cache."""
-    folder = os.path.join(work, "offline-site")
+def site_copy(site_dir, work, name):
+    folder = os.path.join(work, name)
     shutil.copytree(site_dir, folder)
+    return folder
+
+
+def test_worker_on_bad_networks(engine, site_dir, work, parts):
+    """The first visit caches the site, downloading each file once (in Chromium: installable,
+    with no errors); a repeat visit on a network that takes requests and never answers shows
+    the fountain from the cache; after a rebuild with a changed file the next visit is the old
+    build at once while the new one is fetched, and the visit after it the new build, whose
+    cache replaces the old; with the server gone (and in Chromium the network emulated
+    offline), a reload shows that build's fountain from the cache."""
+    folder = site_copy(site_dir, work, "offline-site")
     site = browser.Server(folder)
     try:
         with browser.start(engine) as b:
@@ -498,13 +639,61 @@ def test_install_offline_and_new_build(engine, site_dir, work):
                   "the page has no navigator.serviceWorker")
             first, files = worker(folder)
             wait_cache(b, first, files)
+            if not parts.missing("http_cache", "each file downloaded once"):
+                downloaded_once(site, folder)
             if engine == "chromium":
                 installable(b)
+            network_hangs(b, site)
             rebuilt(b, site, folder, first, files)
             site.close()
             offline(b, site, engine, work)
     finally:
         site.close()
+
+
+# How far a first visit's downloads may go beyond the site's size: HTTP's headers, which
+# site.answers does not count, are all it may add.
+FIRST_VISIT_SLACK = 1.03
+
+
+def downloaded_once(site, folder):
+    """The page's files and the service worker's cache came from one download of each."""
+    size = sum(os.path.getsize(os.path.join(folder, n)) for n in os.listdir(folder))
+    bodies = [(path, length) for path, status, length in site.answers if status == 200]
+    paths = [path for path, _ in bodies]
+    twice = sorted(set(p for p in paths if paths.count(p) > 1))
+    total = sum(length for _, length in bodies)
+    print("first visit: %d requests, %d bytes for a site of %d" % (len(site.answers), total, size))
+    check(not twice, "the first visit downloaded %s more than once: %s" % (twice, site.answers))
+    check(total <= size * FIRST_VISIT_SLACK, "the first visit downloaded %d bytes for a site of %d"
+          % (total, size))
+
+
+# How soon a visit with the whole build cached shows the fountain when the network answers
+# nothing at all, from the navigation's start.
+HUNG_FIRST_FRAME_MS = 5000
+
+
+def network_hangs(b, site):
+    """Every request held and never answered: the fountain shows from the cache all the same,
+    and soon."""
+    answered = len(site.answers)
+    site.hold()
+    try:
+        try:
+            b.open(site.url)
+        except Exception as e:  # each driver's own way of giving up on a page that never came
+            harness.fail("with the network hanging, the page did not come from the cache: %s"
+                         % (str(e) or type(e).__name__))
+        b.wait_frames(1, "a frame while the network answers nothing", seconds=60)
+        first = b.evaluate("window.orvanel.firstFrameMs")
+        check(len(site.answers) == answered, "the network answered %s"
+              % site.answers[answered:])
+    finally:
+        site.release()
+    print("the network hanging: the first frame after %.0f ms" % first)
+    check(first < HUNG_FIRST_FRAME_MS, "with the network hanging the first frame came after %.0f "
+          "ms" % first)
 
 
 def installable(b):
@@ -515,8 +704,9 @@ def installable(b):
 
 
 def rebuilt(b, site, folder, first, files):
-    """A new build whose page has another title: its worker has another cache, which replaces
-    the first at the next visit."""
+    """A new build whose page has another title: the next visit is the old build, served at
+    once, while the browser fetches the new worker; that one takes over once the page has
+    drawn, and the visit after gets the new build."""
     with open(os.path.join(folder, "index.html")) as f:
         text = f.read()
     with open(os.path.join(folder, "index.html"), "w") as f:
@@ -525,9 +715,13 @@ def rebuilt(b, site, folder, first, files):
     second = worker(folder)[0]
     check(second != first, "a changed page left the cache's name %s" % first)
     b.open(site.url)
-    check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
-          "the next visit after a rebuild did not get the new page")
+    check(not b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+          "the next visit after a rebuild waited for the new page")
+    b.wait_frames(1, "the next visit's first frame", seconds=60)
     wait_cache(b, second, files)
+    b.open(site.url)
+    check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
+          "the visit after the next did not get the new page")
     print("cache orvanel-%s replaced by orvanel-%s" % (first, second))
 
 
@@ -546,6 +740,53 @@ def offline(b, site, engine, work):
     picture = pictures.settled(page, "offline")
     page.page_shot("offline")
     print("offline: %s" % picture)
+
+
+# A phone network's round trip (4G's take 50 to 100 ms): every answer of the server held back
+# this long. The server asks the browser to check each file with it before using its HTTP cache
+# (no-cache), as a site whose file names stay the same from build to build needs so that
+# visitors get a new build. A machine busy enough makes a first frame's CPU swing by more than a
+# shorter round trip's four: the page, page.js, orvanel.js and orvanel.wasm, one after another.
+PHONE_DELAY_S = 0.1
+PHONE_ROUNDS = 5
+# Rounds first dropped: the browser keeps the program's compiled code for each way the program
+# comes (the HTTP cache, the worker's cache) only once it has compiled it fully, in the
+# background, which on a busy machine takes more than one visit.
+PHONE_WARM_UP_ROUNDS = 2
+
+
+def test_repeat_visit_on_a_phone_network(engine, site_dir, work, parts):
+    """A repeat visit with the service worker shows the first frame no later than the same
+    visit made past the worker, from the browser's HTTP cache alone, with each answer delayed
+    as on a phone network: medians of rounds, the two taking turns."""
+    parts.need("bypass_worker", "the repeat visit against the HTTP cache alone")
+    folder = site_copy(site_dir, work, "phone-site")
+    site = browser.Server(folder)
+    site.cache_control = "no-cache"
+    try:
+        with browser.start(engine) as b:
+            first_frame(b, site.url)
+            wait_cache(b, *worker(folder))
+            b.send("Network.enable")
+            site.delay = PHONE_DELAY_S
+            found = {True: [], False: []}
+            for r in range(PHONE_WARM_UP_ROUNDS + PHONE_ROUNDS):
+                for through_worker in ((True, False) if r % 2 else (False, True)):
+                    b.send("Network.setBypassServiceWorker", bypass=not through_worker)
+                    b.open(site.url)
+                    first = b.wait_for("window.orvanel && window.orvanel.firstFrameMs",
+                                       "the first frame", 60)
+                    if r >= PHONE_WARM_UP_ROUNDS:
+                        found[through_worker].append(first)
+            no_complaints(b, site)
+    finally:
+        site.close()
+    worker_ms, cache_ms = statistics.median(found[True]), statistics.median(found[False])
+    print("repeat visits, answers %d ms late: through the worker %s, median %.0f ms; from the "
+          "HTTP cache alone %s, median %.0f ms" % (1000 * PHONE_DELAY_S, found[True], worker_ms,
+                                                   found[False], cache_ms))
+    check(worker_ms <= cache_ms, "through the service worker a repeat visit's first frame came "
+          "after %.0f ms, later than the %.0f ms of the HTTP cache alone" % (worker_ms, cache_ms))
 
 
 # --- where it cannot run ----------------------------------------------------------------------
@@ -570,19 +811,77 @@ def test_without_webgl(engine, server):
         no_complaints(b, server)
 
 
-def test_lost_context(engine, server):
-    """A lost context stops the frames and the page says so."""
+# --- a lost context -----------------------------------------------------------------------
+
+# The extension as the context hands it out, kept for the restore: a lost context hands out none.
+LOSE_CONTEXT = ("(window.__loseContext = document.getElementById('canvas').getContext('webgl2')"
+                ".getExtension('WEBGL_lose_context'), __loseContext.loseContext(), true)")
+RESTORE_CONTEXT = "(window.__loseContext.restoreContext(), true)"
+# A lost context answers getError() once with this; the program never asks, so it may be there.
+CONTEXT_LOST_WEBGL = 0x9242
+
+
+def test_context_lost_and_restored(engine, server, work):
+    """The browser takes the WebGL context back (WEBGL_lose_context) twice: each time the frames
+    stop and a note over the picture says so, leaving the controls in place; given back, once at
+    once and once after the note has said to reload, the fountain is there again where the same
+    camera sees it, and moving, with no GL error and nothing on the console."""
     with browser.start(engine) as b:
-        b.open(server.url)
-        b.wait_frames(3, "the first frames", seconds=60)
-        b.evaluate("document.getElementById('canvas').getContext('webgl2')"
-                   ".getExtension('WEBGL_lose_context').loseContext()")
-        text = message(b)
-        check("WebGL" in text, "the message does not say what was lost: %s" % text)
-        frames = b.frames()
-        b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
-                   "() => r(true))))", "two animation frames")
-        check(b.frames() == frames, "frames ran on after the context was lost")
+        page = Page(b, work, engine)
+        b.viewport(800, 630)
+        stopped_from_the_start(b, server)
+        # Turned away from the start: a camera made anew would show the fountain in the middle.
+        page.type(*["k"] * 5)
+        before = pictures.settled(page, "before-loss", lambda p: p.cx > p.width / 2 + 50,
+                                  "the fountain more than 50 pixels right")
+        print("before the loss: %s" % before)
+        check(gl_error(b) == 0, "a GL error before the context was lost")
+        for restore in ("at once", "once the note says to reload"):
+            lost_note = context_lost(page)
+            if restore != "at once":
+                lost_note = b.wait_for("window.orvanel.note && /[Rr]eload/.test(window.orvanel."
+                                       "note) && window.orvanel.note", "the note to say to reload")
+                page.page_shot("context-lost")
+            print("lost, given back %s: %s" % (restore, lost_note))
+            b.evaluate(RESTORE_CONTEXT)
+            b.wait_for("window.orvanel.note === null", "the note to go once the context is back")
+            back = pictures.settled(page, "restored", lambda p: p.count > 0, "a fountain")
+            moving = pictures.drawn_after(page, back, "restored-moving")
+            print("given back %s: %s, then %s" % (restore, back, moving))
+            check(abs(back.cx - before.cx) <= pictures.STILL_AXIS and
+                  abs(back.bottom - before.bottom) <= pictures.STILL_BASE,
+                  "given back %s, the fountain is not where the camera saw it: %s, before %s"
+                  % (restore, back, before))
+            check(gl_error(b) == 0, "a GL error after the context came back %s" % restore)
+        page.page_shot("context-back")
+        no_complaints(b, server)
+
+
+def context_lost(page):
+    """Loses the context: the frames stop, a note over the picture says what happened, and the
+    controls stay in place and in sight; the note's text."""
+    b = page.b
+    b.evaluate(LOSE_CONTEXT)
+    text = b.wait_for("window.orvanel.note", "the note that the context is lost")
+    check("WebGL" in text and "first particles" in text,
+          "the note does not say what was lost and what comes back: %s" % text)
+    frames = b.frames()
+    b.wait_for("new Promise(r => requestAnimationFrame(() => requestAnimationFrame("
+               "() => r(true))))", "two animation frames")
+    check(b.frames() == frames, "frames ran on after the context was lost")
+    check(b.evaluate("window.orvanel.message") is None, "a message covers the page: %s"
+          % b.evaluate("window.orvanel.message"))
+    note, canvas = b.rect("#note"), b.rect("#canvas")
+    check(note[1] + note[3] <= canvas[1] + canvas[3] / 2,
+          "the note covers more than the top half of the picture: %s in %s" % (note, canvas))
+    page.inside("#fullscreen")
+    error = gl_error(b)
+    check(error in (0, CONTEXT_LOST_WEBGL), "GL error 0x%x while the context was lost" % error)
+    return text
+
+
+def gl_error(b):
+    return b.evaluate("document.getElementById('canvas').getContext('webgl2').getError()")
 
 
 def test_from_a_file(engine, site_dir):
