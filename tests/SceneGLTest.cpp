@@ -79,7 +79,7 @@ TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
         EXPECT_EQ(GL_FILL, polygonMode[1]);
         GLfloat pointSize = 0;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
-        EXPECT_EQ(30.0f, pointSize);
+        EXPECT_EQ(static_cast<float>(reference::kPointSize), pointSize);
     }
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
