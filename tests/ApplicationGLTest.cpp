@@ -75,11 +75,19 @@ std::string describe(const Geometry& g) {
            std::to_string(g.x) + "," + std::to_string(g.y) + ")";
 }
 
+// Set once a wait has run out: the shared window no longer follows requests, so each later wait
+// would run out too, and these few would outlast the test's time limit before reporting.
+bool aWaitRanOut = false;
+
 // Without a window manager the X server applies geometry requests in its own time: events are
 // pumped (so the real framebuffer-size callback runs) until `done` holds or 30 s have passed, a
-// bound that only a broken window or a starved machine comes near.
+// bound that only a broken window or a starved machine comes near. Once a wait has run out,
+// later ones only look once.
+constexpr int kWaitSeconds = 30;
+
 bool pollUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto bound = std::chrono::seconds(aWaitRanOut ? 0 : kWaitSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < deadline) {
         glfwPollEvents();
         if (done())
@@ -87,7 +95,14 @@ bool pollUntil(const std::function<bool()>& done) {
         glfwWaitEventsTimeout(0.01);
     }
     glfwPollEvents();
+    aWaitRanOut = aWaitRanOut || !done();
     return done();
+}
+
+// How long the next wait looks, for its failure message.
+std::string nextWait() {
+    return aWaitRanOut ? "one look, as an earlier wait ran out"
+                       : std::to_string(kWaitSeconds) + " s";
 }
 
 Geometry primaryMonitorGeometry() {
@@ -180,12 +195,14 @@ class ApplicationGLTest : public GLTest {
         GLTest::TearDown();
     }
 
-    // Puts the window in windowed mode at `g` and waits for the X server to show it there.
+    // Puts the window in windowed mode at `g` and waits for the X server to show it there; a
+    // miss is fatal, as in assertWindowReaches.
     void placeWindow(const Geometry& g) {
         glfwSetWindowPos(app.window, g.x, g.y);
         glfwSetWindowSize(app.window, g.width, g.height);
+        const std::string wait = nextWait();
         ASSERT_TRUE(pollUntil([&] { return windowGeometry(app.window) == g; }))
-            << "the window did not reach " << describe(g) << ", it is "
+            << "the window did not reach " << describe(g) << " within " << wait << ", it is "
             << describe(windowGeometry(app.window));
     }
 
@@ -196,13 +213,16 @@ class ApplicationGLTest : public GLTest {
         EXPECT_EQ(g.height, app.savedHeight);
     }
 
-    // Waits for the window, and the projection through the real size handler, to match `g`.
-    void expectWindowReaches(const Geometry& g) {
+    // Waits for the window, and the projection through the real size handler, to match `g`. A
+    // miss is fatal, and its caller wraps the call in ASSERT_NO_FATAL_FAILURE: the case stops at
+    // once, as its later steps need the window where this one left it.
+    void assertWindowReaches(const Geometry& g) {
+        const std::string wait = nextWait();
         const bool reached = pollUntil([&] {
             return windowGeometry(app.window) == g &&
                    app.scene.projection == expectedProjection(g.width, g.height);
         });
-        EXPECT_TRUE(reached) << "wanted " << describe(g) << ", the window is "
+        ASSERT_TRUE(reached) << "wanted " << describe(g) << " within " << wait << ", the window is "
                              << describe(windowGeometry(app.window));
     }
 };
@@ -264,7 +284,7 @@ TEST_F(ApplicationGLTest, F12TogglesFullScreenAndRestoresTheSavedGeometry) {
     };
     for (const Geometry& start : starts) {
         SCOPED_TRACE("from " + describe(start));
-        placeWindow(start);
+        ASSERT_NO_FATAL_FAILURE(placeWindow(start));
         setPose(*app.scene.camera, startPose());
         for (const F12Event& e : events) {
             SCOPED_TRACE(e.name);
@@ -272,7 +292,7 @@ TEST_F(ApplicationGLTest, F12TogglesFullScreenAndRestoresTheSavedGeometry) {
             EXPECT_EQ(e.fullscreenAfter, app.isFullscreen);
             EXPECT_EQ(e.fullscreenAfter ? glfwGetPrimaryMonitor() : nullptr,
                       glfwGetWindowMonitor(app.window));
-            expectWindowReaches(e.fullscreenAfter ? full : start);
+            ASSERT_NO_FATAL_FAILURE(assertWindowReaches(e.fullscreenAfter ? full : start));
             expectSaved(start);
             expectPose(startPose(), poseOf(*app.scene.camera));
         }
@@ -283,10 +303,10 @@ TEST_F(ApplicationGLTest, F12TogglesFullScreenAndRestoresTheSavedGeometry) {
 // the new size, and leaving full screen still restores the windowed geometry exactly.
 TEST_F(ApplicationGLTest, SizeChangeInFullScreenKeepsTheSavedGeometry) {
     const Geometry start{120, 90, 800, 600};
-    placeWindow(start);
+    ASSERT_NO_FATAL_FAILURE(placeWindow(start));
     handlers.key(app.window, GLFW_KEY_F12, 96, GLFW_PRESS, 0);
     ASSERT_TRUE(app.isFullscreen);
-    expectWindowReaches(primaryMonitorGeometry());
+    ASSERT_NO_FATAL_FAILURE(assertWindowReaches(primaryMonitorGeometry()));
 
     handlers.framebufferSize(app.window, 1280, 720);
     EXPECT_EQ(expectedProjection(1280, 720), app.scene.projection);
@@ -295,7 +315,7 @@ TEST_F(ApplicationGLTest, SizeChangeInFullScreenKeepsTheSavedGeometry) {
 
     handlers.key(app.window, GLFW_KEY_F12, 96, GLFW_PRESS, 0);
     EXPECT_FALSE(app.isFullscreen);
-    expectWindowReaches(start);
+    ASSERT_NO_FATAL_FAILURE(assertWindowReaches(start));
     expectSaved(start);
 }
 
@@ -360,7 +380,7 @@ TEST_F(ApplicationGLTest, MouseEventsChangeNothing) {
 // the size handler until the burst is over.
 TEST_F(ApplicationGLTest, RandomKeysKeepTheCameraSound) {
     const Geometry start{60, 40, 800, 600};
-    placeWindow(start);
+    ASSERT_NO_FATAL_FAILURE(placeWindow(start));
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<int> anyKey(-1, 400);
     std::uniform_int_distribution<int> anyAction(GLFW_RELEASE, GLFW_REPEAT);
@@ -383,7 +403,7 @@ TEST_F(ApplicationGLTest, RandomKeysKeepTheCameraSound) {
     expectSaved(start);
     if (app.isFullscreen)
         handlers.key(app.window, GLFW_KEY_F12, 0, GLFW_PRESS, 0);
-    expectWindowReaches(start);
+    ASSERT_NO_FATAL_FAILURE(assertWindowReaches(start));
 }
 
 // The frame loop's accumulator with an injected clock: how many ticks each frame runs, counted by

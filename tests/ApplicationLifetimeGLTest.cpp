@@ -87,17 +87,23 @@ void expectTheRegisteredApi() {
         << "the program chose " << glplatform::current().name;
 }
 
-// The shipped resources with the ones named replaced by a line of text, for as long as it lives:
-// no shader compiles from it and no picture decodes from it.
+// How a resource is broken: replaced by a line of text, from which no shader compiles and no
+// picture decodes, or left out of the table, as if the build had not embedded it.
+enum class Broken { byText, leftOut };
+
+// The shipped resources with the ones named broken, for as long as it lives.
 class BrokenResources {
   public:
-    BrokenResources(const char* type, std::vector<unsigned short> ids) {
+    BrokenResources(const char* type, std::vector<unsigned short> ids, Broken how) {
         for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
             EmbeddedResource r = kEmbeddedResources[i];
-            for (unsigned short id : ids) {
-                if (type == std::string(r.type) && id == r.id)
-                    r = {r.type, r.id, kText, sizeof kText - 1};
-            }
+            bool named = false;
+            for (unsigned short id : ids)
+                named = named || (type == std::string(r.type) && id == r.id);
+            if (named && how == Broken::leftOut)
+                continue;
+            if (named)
+                r = {r.type, r.id, kText, sizeof kText - 1};
             table_.push_back(r);
         }
         useResourceTable(table_.data(), table_.size());
@@ -176,18 +182,27 @@ TEST(ApplicationLifetimeGLTest, AStartThatFailsLeavesNothingBehind) {
     const std::string shaderFailure = "orvanel: the particle shader program could not be built "
                                       "(the driver's log is above, on standard output)";
     const std::string unreadable = ": not a picture format that can be read";
+    const std::string absent = ": it is not in the executable";
+    const std::string icon = "orvanel: cannot load the window icon, resource \"IMAGE\" 104";
+    const std::string sprite = "orvanel: cannot load the sprite picture, resource \"IMAGE\" 103";
     struct FailureCase {
         const char* name;
         const char* type;  // the broken resources' type, or nullptr: the display is missing
         std::vector<unsigned short> ids;
-        std::string message;  // the whole line, or its start where the rest is GLFW's
+        std::string message;  // the whole line, or with no type its start: the rest is GLFW's
+        Broken how = Broken::byText;
     };
     const FailureCase cases[] = {
         {"no display: GLFW does not start", nullptr, {}, "orvanel: cannot initialise GLFW: "},
         {"the window icon, in the hidden window's set-up",
          "IMAGE",
          {ORVANEL_RESOURCE_ICON},
-         "orvanel: cannot load the window icon, resource \"IMAGE\" 104" + unreadable},
+         icon + unreadable},
+        {"the window icon absent",
+         "IMAGE",
+         {ORVANEL_RESOURCE_ICON},
+         icon + absent,
+         Broken::leftOut},
         {"the vertex shader, once the window shows",
          "SHADER",
          {ORVANEL_RESOURCE_VERTEX_SHADER, ORVANEL_RESOURCE_VERTEX_SHADER_ES},
@@ -195,7 +210,8 @@ TEST(ApplicationLifetimeGLTest, AStartThatFailsLeavesNothingBehind) {
         {"the sprite, with the shader program built",
          "IMAGE",
          {ORVANEL_RESOURCE_SPRITE},
-         "orvanel: cannot load the sprite picture, resource \"IMAGE\" 103" + unreadable},
+         sprite + unreadable},
+        {"the sprite absent", "IMAGE", {ORVANEL_RESOURCE_SPRITE}, sprite + absent, Broken::leftOut},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +221,7 @@ TEST(ApplicationLifetimeGLTest, AStartThatFailsLeavesNothingBehind) {
             std::optional<NoDisplay> noDisplay;
             std::optional<BrokenResources> broken;
             if (c.type)
-                broken.emplace(c.type, c.ids);
+                broken.emplace(c.type, c.ids, c.how);
             else
                 noDisplay.emplace();
             captureStdout([&] {  // the driver's shader logs
@@ -216,7 +232,10 @@ TEST(ApplicationLifetimeGLTest, AStartThatFailsLeavesNothingBehind) {
                 }
             });
         }
-        EXPECT_EQ(0u, message.rfind(c.message, 0)) << "the start ended with: " << message;
+        if (c.type)
+            EXPECT_EQ(c.message, message);
+        else
+            EXPECT_EQ(0u, message.rfind(c.message, 0)) << "the start ended with: " << message;
         expectEndsCleanly(app);
 
         app.emplace();

@@ -9,6 +9,7 @@
 #include "render/ParticleSystem.h"
 #include "render/Scene.h"
 #include "render/ShaderProgram.h"
+#include "tests/support/Constants.h"
 #include "tests/support/GLBuffers.h"
 #include "tests/support/ParticleReference.h"
 #include "tests/support/SceneFixture.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using reference::kLifetime;
+using reference::kPointSize;
 using reference::Particle;
 
 // A scene whose particle system holds exactly the given particles in half 0, so the next
@@ -202,4 +204,33 @@ TEST_F(ParticleShadersGLTest, RenderPassScalesColourAndAlphaByTransp) {
     glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(texel[k] * transp * transp, pixel[k], 1.5) << "channel " << k;
+}
+
+// The sprite's size on screen, whichever API sets it (glPointSize on desktop OpenGL, the vertex
+// shader in ES): one just-emitted particle at the centre, drawn with an opaque white picture so
+// that the real one's soft edge does not count, lights exactly kPointSize pixels across its
+// middle row and down its middle column, over black.
+TEST_F(ParticleShadersGLTest, RenderPassDrawsTheSpriteAtItsSize) {
+    const float time = 2.5f;
+    load({{{0, 0, 0}, {0, 0, 0}, time, {0, 0, 0}}}, time);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, scene.particles->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    scene.projection = glm::mat4(1.0f);  // the origin lands on the centre (400, 300)
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(scene.program->id);
+    scene.particles->render(*scene.program, scene.projection, glm::mat4(1.0f));
+
+    std::vector<unsigned char> row(800 * 4), column(600 * 4);
+    glReadPixels(0, 300, 800, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+    glReadPixels(400, 0, 1, 600, GL_RGBA, GL_UNSIGNED_BYTE, column.data());
+    const auto lit = [](const std::vector<unsigned char>& pixels) {
+        int count = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            count += pixels[i] > 127 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(kPointSize, lit(row)) << "pixels lit across the middle row";
+    EXPECT_EQ(kPointSize, lit(column)) << "pixels lit down the middle column";
 }

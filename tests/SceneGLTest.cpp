@@ -1,8 +1,10 @@
 // The scene on a real context: the viewport, projection and fixed GL state that init leaves,
-// resizing, the particle clock's exact float sums, a release that leaves no GL object behind,
-// and the fixture's own error recorder. Run on desktop OpenGL and, as SceneGLTestES, on the
-// OpenGL ES 3.0 fallback, which has no point-sprite enable, point size or polygon mode to check.
+// resizing, the particle clock's exact float sums and the bits of them and of the tick that the
+// program gets, a release that leaves no GL object behind, and the fixture's own error recorder.
+// Run on desktop OpenGL and, as SceneGLTestES, on the OpenGL ES 3.0 fallback, which has no
+// point-sprite enable, point size or polygon mode to check.
 #include <cmath>
+#include <ios>
 #include <vector>
 
 #include "app/Application.h"
@@ -79,7 +81,7 @@ TEST_F(SceneGLTest, InitBuildsEverythingAndSetsTheFixedState) {
         EXPECT_EQ(GL_FILL, polygonMode[1]);
         GLfloat pointSize = 0;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
-        EXPECT_EQ(30.0f, pointSize);
+        EXPECT_EQ(static_cast<float>(reference::kPointSize), pointSize);
     }
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
@@ -119,8 +121,10 @@ TEST_F(SceneGLTest, ResizeSetsViewportAndOnlyTheAspect) {
     }
 }
 
-// Sixty ticks are sixty float additions of the tick, never a product: just below 1 s.
-TEST_F(SceneGLTest, SixtyTicksAreSixtyFloatSums) {
+// Sixty ticks are sixty float additions of the tick, never a product: just below 1 s. The next
+// frame hands the program that very sum as its clock Time, and as its step H the tick's own bits,
+// 0x3C888865, so that motion and ages agree bit for bit.
+TEST_F(SceneGLTest, SixtyTicksAreSixtyFloatSumsThatTheFrameHandsOn) {
     scene.init(800, 600);
     float expected = 0.0f;
     float cameraZ = 30.0f;
@@ -133,6 +137,17 @@ TEST_F(SceneGLTest, SixtyTicksAreSixtyFloatSums) {
     EXPECT_LT(scene.particles->time, 1.0f);
     EXPECT_NE(bits(60.0f * kTick), bits(scene.particles->time));
     EXPECT_EQ(cameraZ, scene.camera->position.z);
+
+    glEnable(GL_SCISSOR_TEST);  // the pixels are not looked at
+    glScissor(0, 0, 1, 1);
+    scene.render();
+    glDisable(GL_SCISSOR_TEST);
+    const GLuint program = scene.program->id;
+    GLfloat time = 0.0f, h = 0.0f;
+    glGetUniformfv(program, glGetUniformLocation(program, "Time"), &time);
+    glGetUniformfv(program, glGetUniformLocation(program, "H"), &h);
+    EXPECT_EQ(bits(expected), bits(time)) << "the program's Time: " << std::hexfloat << time;
+    EXPECT_EQ(0x3C888865u, bits(h)) << "the program's H: " << std::hexfloat << h;
 }
 
 // Ten seconds of the real scene at one tick per frame: the driver reports no error on the way

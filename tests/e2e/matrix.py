@@ -96,12 +96,18 @@ ROWS = (
         group="wayland"),
     row("wayland_kde", 480, "kwin", "orvanel", "start_close", "lost_display", group="wayland"),
 
-    # The Windows release under wine, as a Windows user runs it, and the start-up failure a
-    # Windows user sees in a message box.
+    # The Windows release under wine, as a Windows user runs it, and the start-up failures a
+    # Windows user sees in a message box (scenarios/test_windows_failure_box.py): a driver below
+    # OpenGL 4.0, and one that makes no desktop context at all, which leaves the Windows program,
+    # with no fallback, no window to open.
     row("WindowsReleaseUnderWine", 900, "wine", "windows_release", "start_close", "keys",
         "fullscreen", group="windows", fixture="windows_release_zip", labels=["once"]),
-    row("WindowsStartFailureUnderWine", 300, "wine", "windows_release", "windows_failure_box",
-        group="windows", fixture="windows_release_zip", labels=["once"]),
+    row("WindowsStartFailureUnderWine", 300, "wine", "windows_release",
+        ("windows_failure_box", "opengl_3_3"), group="windows", fixture="windows_release_zip",
+        labels=["once"]),
+    row("WindowsNoContextUnderWine", 300, "wine", "windows_release",
+        ("windows_failure_box", "no_context"), profile="es-only", group="windows",
+        fixture="windows_release_zip", labels=["once"]),
 
     # The other drivers (tests/drivers/); softpipe has none: the fountain barely rises at its
     # frame rate, and its GL tests read the picture back instead. The ES-only stack's scenarios

@@ -35,6 +35,7 @@ def wine_version():
 class Wine(xwindow.XWindow, xserver.XSession, contract.Backend):
     NAME = "wine"
     SCREEN = (1920, 1080)
+    X_CLASS = "orvanel.exe"  # wine's class for every window of the process, the message box's too
 
     zip = None
     prefix = None

@@ -1,7 +1,8 @@
 # The window half of the contract for the backends whose program shows an X11 window (x11, wine,
 # root): the window is found, typed into, shot, resized and closed through xdotool, xprop, xev,
-# wmctrl and ImageMagick's import. Each backend adds the session, the program and the window's
-# identity.
+# wmctrl and ImageMagick's import. It is found by its class, which says whose window it is
+# whatever its title, and its title is then checked, so a wrong title fails at once, naming
+# it. Each backend adds the session, the program and the window's identity.
 import re
 import subprocess
 import time
@@ -12,24 +13,55 @@ from tests.e2e import pictures
 
 
 class XWindow:
-    """The steps on the program's X11 window, `self.win` once shown."""
+    """The steps on the program's X11 window, `self.win` once shown. X_CLASS is the class part
+    of its WM_CLASS (the program sets it; wine names it after the executable), TITLE the title
+    it must have."""
 
+    X_CLASS = "Orvanel"
+    TITLE = "Orvanel"
     win = None
 
+    def _x_search(self, *how):
+        """The windows xdotool finds so (its patterns are regular expressions, ignoring case)."""
+        return harness.run(["xdotool", "search"] + list(how), check=False).split()
+
     def window_shown(self):
-        found = harness.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvanel$"],
-                            check=False).split()
+        """True once a window of the program's class shows; fails at once when its title is
+        not TITLE."""
+        found = self._x_search("--onlyvisible", "--class", "^%s$" % re.escape(self.X_CLASS))
         self.win = found[0] if found else None
-        return self.win is not None
+        if self.win is None:
+            return False
+        title = self._x_title_of(self.win)
+        if title is None:
+            return False  # gone again since the search: not shown after all
+        if title != self.TITLE:
+            harness.fail('the window of class "%s" is titled "%s", not "%s"'
+                         % (self.X_CLASS, title, self.TITLE))
+        return True
 
     def window_gone(self):
-        return not harness.succeeds(["xdotool", "search", "--name", "^Orvanel$"])
+        """True once no window of the program's class is left, nor any with its title."""
+        return not (self._x_search("--class", "^%s$" % re.escape(self.X_CLASS))
+                    or self._x_search("--name", "^%s$" % re.escape(self.TITLE)))
 
     def window_focus(self):
         harness.run(["xdotool", "windowfocus", "--sync", self.win])
 
     def x_title(self):
-        return harness.run(["xdotool", "getwindowname", self.win]).rstrip("\n")
+        title = self._x_title_of(self.win)
+        if title is None:
+            harness.fail("the window %s has gone" % self.win)
+        return title
+
+    @staticmethod
+    def _x_title_of(win):
+        """The window's title, or None when there is no such window (any more)."""
+        named = subprocess.run(["xdotool", "getwindowname", win], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        if named.returncode != 0:
+            return None
+        return named.stdout.decode(errors="replace").rstrip("\n")
 
     def window_geometry(self):
         """(width, height, x, y) of the window as xdotool sees it."""
