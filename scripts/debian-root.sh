@@ -55,11 +55,14 @@ pristine() {
         # mmdebstrap's apt reads a configuration of its own, without this machine's proxy.
         eval "$(apt-config shell proxy Acquire::http::Proxy)"
         [ -z "$proxy" ] || options+=(--aptopt="Acquire::http::Proxy \"$proxy\"")
-        rm -rf "$root.partial"
+        rm -rf --one-file-system "$root.partial"
         echo "debian-root: making a minimal $release ${arch:+$arch }root from $mirror" \
             "(once; kept in $cache)" >&2
         local log=$cache/$release${arch:+-$arch}-mmdebstrap.log
-        mmdebstrap --variant=minbase ${arch:+--architectures="$arch"} "${options[@]}" \
+        # mmdebstrap mounts /proc, /sys and /dev inside the root it makes; in a private mount
+        # namespace those mounts end with it even when it is killed, and the next run can remove
+        # the half root.
+        unshare --mount --propagation private -- mmdebstrap --variant=minbase ${arch:+--architectures="$arch"} "${options[@]}" \
             "$release" "$root.partial" "$mirror" >"$log" 2>&1 ||
             die "mmdebstrap $release failed; see $log"
         rm -rf "$root"
