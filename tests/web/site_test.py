@@ -221,7 +221,9 @@ def keys_turn(page, stopped):
                               "the fountain more than 50 pixels right")
     print("five K: %s" % turned)
     check(turned.cx - stopped.cx < 150, "five K moved the fountain too far right")
-    check(abs(turned.cy - stopped.cy) < 10, "K moved the fountain up or down")
+    # Up or down at the base: the fountain's height, and with it its centre, follows the frame
+    # rate, which a busy machine lowers.
+    check(abs(turned.bottom - stopped.bottom) < 10, "K moved the fountain's base up or down")
     return turned
 
 

@@ -37,9 +37,12 @@ def turn_and_tilt(backend, stopped):
     cx0 = stopped.cx
     backend.type(*"kkkkk")
     turned = settled(backend, "k5", lambda m: m.cx > cx0 + 50, "cx > %.1f" % (cx0 + 50))
-    harness.note("five K: %s (x %.1f, y %.1f)" % (turned, turned.cx - cx0, turned.cy - stopped.cy))
+    harness.note("five K: %s (x %.1f, base %+d)" % (turned, turned.cx - cx0,
+                                                   turned.bottom - stopped.bottom))
     check(turned.cx - cx0 < 150, "five K moved the fountain too far right")
-    check((turned.cy - stopped.cy) ** 2 < 100, "K moved the fountain up or down")
+    # Up or down at the base, as the tilts below: the fountain's height, and with it its centre,
+    # follows the frame rate, which a busy machine lowers.
+    check((turned.bottom - stopped.bottom) ** 2 < 100, "K moved the fountain's base up or down")
 
     backend.type(*"llllllllll")
     turned = settled(backend, "l10", lambda m: m.cx < cx0 - 50, "cx < %.1f" % (cx0 - 50))
