@@ -17,9 +17,9 @@ import collections
 import difflib
 import functools
 import html
-import importlib.util
 import os
 import re
+import runpy
 import subprocess
 import sys
 import textwrap
@@ -153,18 +153,16 @@ def zip_readme(rows):
 
 @functools.lru_cache(maxsize=None)
 def drivers_keys():
-    """tests/e2e/keyboard.py, read from its file: the scripts are no package of the tests."""
-    spec = importlib.util.spec_from_file_location(
-        "keyboard", os.path.join(ROOT, "tests", "e2e", "keyboard.py"))
-    keyboard = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(keyboard)
-    return keyboard
+    """The names tests/e2e/keyboard.py defines, run from its file: the scripts are no package
+    of the tests."""
+    return runpy.run_path(os.path.join(ROOT, "tests", "e2e", "keyboard.py"))
 
 
 def dom_key(name):
     """The key event a button sends for a desktop key, from the drivers' key table."""
     keyboard = drivers_keys()
-    key = keyboard.KEYS.get(name.lower() if len(name) == 1 else name) or keyboard.BY_TEXT.get(name)
+    key = (keyboard["KEYS"].get(name.lower() if len(name) == 1 else name) or
+           keyboard["BY_TEXT"].get(name))
     if key is None:
         raise SystemExit("%s: no key event for %r in tests/e2e/keyboard.py" % (TABLE, name))
     return key

@@ -4,9 +4,9 @@
 # steps of the scenarios the table says it supports. Registered in ctest as MatrixTest; pure, no
 # display: the backend modules are imported, never started.
 import ast
-import importlib.util
 import json
 import os
+import pkgutil
 import string
 import unittest
 
@@ -51,7 +51,7 @@ def missing_steps(backend_name, backend_class):
 
 
 def module_exists(name):
-    return importlib.util.find_spec(backends.__name__ + "." + name) is not None
+    return name in {module.name for module in pkgutil.iter_modules(backends.__path__)}
 
 
 class RowTest(unittest.TestCase):
