@@ -14,9 +14,7 @@ import argparse
 import os
 import shutil
 import statistics
-import sys
 import tempfile
-import time
 
 import websocket
 
@@ -57,8 +55,7 @@ def visits(folder, delays, rounds, cache_control):
             b.viewport(800, 630)
             b.open(site.url)
             b.wait_for("window.orvanel && window.orvanel.firstFrameMs", "the first frame", 60)
-            b.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", "the worker", 60)
-            time.sleep(2)  # its install's downloads over, with nothing to say when
+            browser.wait_site_cache(b, *browser.site_cache(folder))
             b.send("Network.enable")
             for delay in delays:
                 site.delay = delay / 1000

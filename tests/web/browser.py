@@ -21,7 +21,8 @@
 #
 # Session adds, for every engine, accessibility_violations(): the accessibility engine (axe-core,
 # from tests/web/package.json) put into the page and run on it.
-# start(engine, webgl=...) opens one with a fresh profile; ENGINES names them. Session holds what
+# start(engine, webgl=...) opens one with a fresh profile; ENGINES names them. site_cache and
+# wait_site_cache read the site's service worker and wait for its cache. Session holds what
 # every driver shares; SocketSession what the two that speak JSON over a WebSocket share.
 import base64
 import functools
@@ -29,6 +30,7 @@ import http.server
 import importlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -251,6 +253,24 @@ STOP_BEFORE_FIRST_TICK = """(ready => {
     };
     return true;
 })(Module.onRuntimeInitialized)"""
+
+
+def site_cache(folder):
+    """The build's cache name in the site's service worker, and how many entries its cache
+    holds: one a file, and the page under its address too."""
+    with open(os.path.join(folder, "sw.js")) as f:
+        text = f.read()
+    return (re.search(r"const CACHE = 'orvanel-' \+ '(\w+)'", text).group(1),
+            len(re.search(r"const FILES = \{(.*)\}", text).group(1).split(",")) + 1)
+
+
+def wait_site_cache(b, build, entries):
+    """Waits until the service worker is in charge and its one cache is the build's, whole: its
+    install has downloaded what it keeps."""
+    b.wait_for("navigator.serviceWorker.ready.then(() => caches.keys()).then(k => "
+               "k.length == 1 && k[0] == 'orvanel-%s' && caches.open(k[0]))"
+               ".then(c => c && c.keys()).then(r => r && r.length == %d)" % (build, entries),
+               "the service worker's cache orvanel-%s with %d entries" % (build, entries), 60)
 
 
 # An expression's value as JSON text, the same way in every engine: each protocol has its own

@@ -602,23 +602,6 @@ def test_accessible_on_desktop_and_phone(engine, server, parts):
 
 # --- installed, on bad networks, offline, a new build -----------------------------------------
 
-def worker(folder):
-    """The build's cache name in the site's service worker, and how many entries its cache
-    holds: one a file, and the page under its address too."""
-    with open(os.path.join(folder, "sw.js")) as f:
-        text = f.read()
-    return (re.search(r"const CACHE = 'orvanel-' \+ '(\w+)'", text).group(1),
-            len(re.search(r"const FILES = \{(.*)\}", text).group(1).split(",")) + 1)
-
-
-def wait_cache(b, build, files):
-    """Waits until the service worker is in charge and its one cache is the build's, whole."""
-    b.wait_for("navigator.serviceWorker.ready.then(() => caches.keys()).then(k => "
-               "k.length == 1 && k[0] == 'orvanel-%s' && caches.open(k[0]))"
-               ".then(c => c && c.keys()).then(r => r && r.length == %d)" % (build, files),
-               "the service worker's cache orvanel-%s with %d entries" % (build, files), 60)
-
-
 def site_copy(site_dir, work, name):
     folder = os.path.join(work, name)
     shutil.copytree(site_dir, folder)
@@ -639,8 +622,8 @@ def test_worker_on_bad_networks(engine, site_dir, work, parts):
             first_frame(b, site.url)
             check(b.evaluate("'serviceWorker' in navigator && isSecureContext"),
                   "the page has no navigator.serviceWorker")
-            first, files = worker(folder)
-            wait_cache(b, first, files)
+            first, files = browser.site_cache(folder)
+            browser.wait_site_cache(b, first, files)
             if not parts.missing("http_cache", "each file downloaded once"):
                 downloaded_once(site, folder)
             if engine == "chromium":
@@ -714,13 +697,13 @@ def rebuilt(b, site, folder, first, files):
     with open(os.path.join(folder, "index.html"), "w") as f:
         f.write(text.replace("<title>Orvanel", "<title>Orvanel, rebuilt", 1))
     subprocess.run([sys.executable, FINISH_SITE, folder], check=True)
-    second = worker(folder)[0]
+    second = browser.site_cache(folder)[0]
     check(second != first, "a changed page left the cache's name %s" % first)
     b.open(site.url)
     check(not b.evaluate("document.title").startswith("Orvanel, rebuilt"),
           "the next visit after a rebuild waited for the new page")
     b.wait_frames(1, "the next visit's first frame", seconds=60)
-    wait_cache(b, second, files)
+    browser.wait_site_cache(b, second, files)
     b.open(site.url)
     check(b.evaluate("document.title").startswith("Orvanel, rebuilt"),
           "the visit after the next did not get the new page")
@@ -768,7 +751,7 @@ def test_repeat_visit_on_a_phone_network(engine, site_dir, work, parts):
     try:
         with browser.start(engine) as b:
             first_frame(b, site.url)
-            wait_cache(b, *worker(folder))
+            browser.wait_site_cache(b, *browser.site_cache(folder))
             b.send("Network.enable")
             site.delay = PHONE_DELAY_S
             found = {True: [], False: []}
