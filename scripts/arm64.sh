@@ -77,16 +77,12 @@ for deb in "$1"/var/cache/apt/archives/*.deb; do
 done'
 
 make_sysroot() {
-    local root=$1 partial=$1.partial proxy="" options=() log=$cache/sysroot-$release.log
+    local root=$1 partial=$1.partial log=$cache/sysroot-$release.log
     mkdir -p "$cache"
     rm -rf --one-file-system "$partial"
     echo "arm64: making the $release sysroot (once; kept in $cache)" >&2
-    # mmdebstrap's apt reads a configuration of its own, without this machine's proxy.
-    eval "$(apt-config shell proxy Acquire::http::Proxy)"
-    [ -z "$proxy" ] || options+=(--aptopt="Acquire::http::Proxy \"$proxy\"")
     # shellcheck disable=SC2046  # one word per source list
-    # In a private mount namespace for the reason debian-root.sh gives.
-    unshare --mount --propagation private -- mmdebstrap --variant=extract --architectures=arm64 "${options[@]}" \
+    bash scripts/debian-root.sh mmdebstrap --variant=extract --architectures=arm64 \
         --include="$(sysroot_packages | tr ' ' ,)" \
         --hook-dir=/usr/share/mmdebstrap/hooks/merged-usr --extract-hook="$gather_shlibs" \
         "$release" "$partial" $(host_sources) >"$log" 2>&1 ||

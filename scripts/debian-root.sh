@@ -7,6 +7,8 @@
 #                                       a private /tmp; the mounts end with CMD
 #   debian-root.sh source DEST          DEST becomes a copy of this checkout's files, committed
 #                                       or not, without what git ignores (the build folders)
+#   debian-root.sh mmdebstrap ARGS...   mmdebstrap ARGS as the roots are made: through apt's
+#                                       proxy, in a private mount namespace (arm64.sh's sysroot)
 #
 # The minimal root comes from mmdebstrap over the Debian archive that this machine's apt uses
 # (scripts/debian-mirror.sh; ORVANEL_DEBIAN_MIRROR overrides it), through apt's proxy if it has
@@ -37,6 +39,18 @@ need_mmdebstrap() {
         apt-get install -y -qq --no-install-recommends mmdebstrap arch-test >/dev/null; }
 }
 
+# mmdebstrap ARGS..., through this machine's apt proxy, which mmdebstrap's apt (a configuration
+# of its own) would not use. mmdebstrap mounts /proc, /sys and /dev inside the root it makes; in
+# a private mount namespace those mounts end with it even when it is killed, so the next run can
+# remove the half root.
+run_mmdebstrap() {
+    local proxy="" options=()
+    need_mmdebstrap
+    eval "$(apt-config shell proxy Acquire::http::Proxy)"
+    [ -z "$proxy" ] || options+=(--aptopt="Acquire::http::Proxy \"$proxy\"")
+    unshare --mount --propagation private -- mmdebstrap "${options[@]}" "$@"
+}
+
 # The cached minimal root of RELEASE, made on first use. Built beside its final place and
 # renamed into it, so an interrupted mmdebstrap never leaves a half root that looks finished.
 pristine() {
@@ -48,21 +62,14 @@ pristine() {
     exec {lock}>"$root.lock"
     flock "$lock"
     if [ ! -x "$root/bin/bash" ]; then
-        need_mmdebstrap
-        local mirror proxy="" options=()
+        local mirror
         mirror=${ORVANEL_DEBIAN_MIRROR:-$(bash "$scripts/debian-mirror.sh")} ||
             die "cannot tell which Debian archive to use"
-        # mmdebstrap's apt reads a configuration of its own, without this machine's proxy.
-        eval "$(apt-config shell proxy Acquire::http::Proxy)"
-        [ -z "$proxy" ] || options+=(--aptopt="Acquire::http::Proxy \"$proxy\"")
         rm -rf --one-file-system "$root.partial"
         echo "debian-root: making a minimal $release ${arch:+$arch }root from $mirror" \
             "(once; kept in $cache)" >&2
         local log=$cache/$release${arch:+-$arch}-mmdebstrap.log
-        # mmdebstrap mounts /proc, /sys and /dev inside the root it makes; in a private mount
-        # namespace those mounts end with it even when it is killed, and the next run can remove
-        # the half root.
-        unshare --mount --propagation private -- mmdebstrap --variant=minbase ${arch:+--architectures="$arch"} "${options[@]}" \
+        run_mmdebstrap --variant=minbase ${arch:+--architectures="$arch"} \
             "$release" "$root.partial" "$mirror" >"$log" 2>&1 ||
             die "mmdebstrap $release failed; see $log"
         rm -rf "$root"
@@ -143,5 +150,10 @@ source)
     [ $# -eq 2 ] || die "usage: debian-root.sh source DEST"
     copy_source "$2"
     ;;
-*) die "usage: debian-root.sh make RELEASE DEST | run DEST CMD... | source DEST" ;;
+mmdebstrap)
+    shift
+    run_mmdebstrap "$@"
+    ;;
+*) die "usage: debian-root.sh make RELEASE DEST | run DEST CMD... | source DEST |" \
+    "mmdebstrap ARGS..." ;;
 esac
