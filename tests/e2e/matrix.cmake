@@ -21,23 +21,10 @@ function(orvanel_matrix_get var)
     set(${var} "${value}" PARENT_SCOPE)
 endfunction()
 
-# orvanel_matrix_list(VAR KEY...): the JSON list at KEY..., of strings, as a CMake list.
-function(orvanel_matrix_list var)
+# orvanel_matrix_range(VAR KEY...): the indexes of the JSON list at KEY..., for
+# foreach(... IN LISTS).
+function(orvanel_matrix_range var)
     string(JSON count LENGTH "${ORVANEL_MATRIX}" ${ARGN})
-    set(items)
-    if(count GREATER 0)
-        math(EXPR last "${count} - 1")
-        foreach(i RANGE ${last})
-            string(JSON item GET "${ORVANEL_MATRIX}" ${ARGN} ${i})
-            list(APPEND items "${item}")
-        endforeach()
-    endif()
-    set(${var} "${items}" PARENT_SCOPE)
-endfunction()
-
-# orvanel_matrix_range(VAR KEY): the indexes of the JSON list at KEY, for foreach(... IN LISTS).
-function(orvanel_matrix_range var key)
-    string(JSON count LENGTH "${ORVANEL_MATRIX}" ${key})
     set(indexes)
     if(count GREATER 0)
         math(EXPR last "${count} - 1")
@@ -46,6 +33,17 @@ function(orvanel_matrix_range var key)
         endforeach()
     endif()
     set(${var} "${indexes}" PARENT_SCOPE)
+endfunction()
+
+# orvanel_matrix_list(VAR KEY...): the JSON list at KEY..., of strings, as a CMake list.
+function(orvanel_matrix_list var)
+    orvanel_matrix_range(indexes ${ARGN})
+    set(items)
+    foreach(i IN LISTS indexes)
+        string(JSON item GET "${ORVANEL_MATRIX}" ${ARGN} ${i})
+        list(APPEND items "${item}")
+    endforeach()
+    set(${var} "${items}" PARENT_SCOPE)
 endfunction()
 
 # orvanel_matrix_tests(): a test for each row this platform runs and each GL test under each
