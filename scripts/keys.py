@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The keys in every place a user reads them, written from the one table app/keys.txt: the
 README, the manual page, --help, the page's line of keys and touch buttons and its hint for a
-visitor who pressed nothing, and the Windows zip's README.txt. Each place holds its keys as a block that this script writes whole.
+visitor who pressed nothing, and the Windows zip's README.txt. Each place holds its keys as a
+block that this script writes whole.
 
     keys.py                            writes the blocks from the table
     keys.py --check [--program PATH]   changes nothing; fails naming each place whose block
@@ -31,8 +32,8 @@ END = "End of the keys."
 
 # A row of the table; each of its columns but `words` and `short` holds one entry per command.
 Row = collections.namedtuple("Row", "keys words short page buttons commands")
-# One command of a row: its keys (the desktop's, then the one its button presses first), the
-# page's keys and word, and its button's label ("" for none).
+# One command of a row: its keys, the alternatives in the table's order (its button presses the
+# first), and its button's label as the table writes it ("" for none).
 Command = collections.namedtuple("Command", "keys button")
 
 # What joins the keys of a row: the alternatives of one command, and its two commands.
@@ -67,8 +68,7 @@ def read_table():
             for command_keys, button in zip(split_pair(keys, count),
                                             split_pair(buttons, count) if buttons != "-"
                                             else [""] * count):
-                alternatives = [k for k in re.split(r", | or ", command_keys)]
-                commands.append(Command(alternatives, button))
+                commands.append(Command(re.split(r", | or ", command_keys), button))
             rows.append(Row(keys, words, short, page, buttons, commands))
     return rows
 
@@ -168,6 +168,13 @@ def dom_key(name):
     return key
 
 
+# What the page says of its buttons, above them.
+BUTTONS_COMMENT = """\
+  <!-- Each button presses the key it names (data-key, data-code, data-key-code: the key event's
+       fields), so the program hears it as that key. A screen reader reads its name in words
+       (aria-label), not its glyph. -->""".split("\n")
+
+
 def page(rows):
     lines = []
     for row in rows:
@@ -176,11 +183,7 @@ def page(rows):
         keys, _, word = row.page.partition(" ")
         kbd = "/".join("<kbd>%s</kbd>" % html.escape(k) for k in keys.split("/"))
         lines.append('  <span class="key">%s %s</span>' % (kbd, html.escape(word)))
-    lines += ["  <!-- Each button presses the key it names (data-key, data-code, data-key-code: the key "
-              "event's",
-              "       fields), so the program hears it as that key. A screen reader reads its name in "
-              "words",
-              "       (aria-label), not its glyph. -->"]
+    lines += BUTTONS_COMMENT
     for row in rows:
         for command in row.commands:
             if not command.button:
@@ -304,7 +307,8 @@ def program_help(program):
 
 
 def differs(name, have, want):
-    print("FAIL: %s: the keys differ from %s (python3 scripts/keys.py writes them):" % (name, TABLE))
+    print("FAIL: %s: the keys differ from %s (python3 scripts/keys.py writes them):"
+          % (name, TABLE))
     sys.stdout.writelines(difflib.unified_diff([line + "\n" for line in have],
                                                [line + "\n" for line in want],
                                                name + " as it is", name + " from the table"))
