@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the pictures of docs/how-it-works.md from the real code, into docs/how-it-works/:
+# Makes the pictures of docs/how-it-works.md from the real code, into docs/how-it-works/ (the
+# same bytes each time the code is the same):
 #   halves.png  the two buffer halves over the first two frames, as orvanel_halves reads them
 #               back from the real program (drawn by scripts/plot-halves.py)
 #   rates.png   the real Scene after 5 s of its clock at 120, 60 and 10 frames a second
@@ -19,7 +20,7 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "how-it-works-pictures: $*" >&2; exit 1; }
-xvfb() { xvfb-run -a -s "-screen 0 1920x1080x24" "$@"; }
+xvfb() { bash scripts/xvfb.sh "$@"; }
 
 # The rates the pictures compare: a 120 Hz display, a 60 Hz one (one tick per frame: motion and
 # ages agree), and what a software driver draws.
@@ -49,7 +50,8 @@ for hz in "${rates[@]}"; do
         fail "ImageMagick convert could not frame the picture at $hz"
     shots+=("$work/framed-$hz.png")
 done
-convert "${shots[@]}" -bordercolor '#404040' -border 1 +append "$out/rates.png" ||
+convert "${shots[@]}" -bordercolor "#404040" -border 1 +append +repage \
+    -define png:exclude-chunks=date,time "$out/rates.png" ||
     fail "ImageMagick convert could not put the pictures side by side"
 
 echo "how-it-works-pictures: one particle's life"

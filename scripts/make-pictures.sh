@@ -38,7 +38,7 @@ keys="S K*90 P*235 L*90 A*42"
 # Particles join for 3 s and all live 1.2 s, so from tick 180 on the picture repeats every 72
 # ticks (1.2 s): 24 frames 3 ticks apart, at 5/100 s each, loop without a seam in real time.
 warm_up=300
-snapshot() { xvfb-run -a -s "-screen 0 1920x1080x24" "$build/orvanel_snapshot" --keys "$keys" "$@"; }
+snapshot() { bash scripts/xvfb.sh "$build/orvanel_snapshot" --keys "$keys" "$@"; }
 
 echo "make-pictures: still"
 snapshot docs/fountain.png "$warm_up" \

@@ -4,7 +4,7 @@
 # holds (-displayfd), here or in a Debian root, whose servers share this machine's abstract
 # sockets, and says which once it accepts clients; DISPLAY names it, and the server ends with CMD.
 # Like the harness's servers it takes local clients without a cookie, so a Debian root's programs
-# reach it too. Exits with CMD's status. Called by test.sh and arm64.sh.
+# reach it too. Exits with CMD's status. Called by test.sh, arm64.sh and the pictures' scripts.
 #
 #   xvfb.sh CMD...
 set -euo pipefail
