@@ -8,6 +8,7 @@
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -19,6 +20,18 @@ from tests.web.browser import Failure, Session, Unsupported, as_json
 MINIBROWSER = ("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
                "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
                "/usr/libexec/webkit2gtk-4.1/MiniBrowser")
+
+
+# A start now and then gives no session: WebKitWebDriver takes the request and its MiniBrowser
+# never answers it (once in some five hundred starts, in a CI run with four stages at once; a
+# start otherwise takes under a second, beside two busy loops per core too). Nothing of the page
+# has run by then, so such a start is ended and made again, said on standard output, at most
+# this many times in all.
+START_ATTEMPTS = 3
+
+
+class NoSession(Failure):
+    """WebKitWebDriver runs but has given no session in the time."""
 
 
 def free_port():
@@ -41,6 +54,23 @@ class Browser(Session):
         if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
             raise Failure("MiniBrowser opens a window and there is no display: run under Xvfb "
                           "(xvfb-run, as the README's test command does)")
+        args = ["--automation",
+                "--enable-webgl=%s" % ("true" if webgl else "false"),
+                "--enable-javascript=%s" % ("true" if javascript else "false")]
+        for attempt in range(1, START_ATTEMPTS + 1):
+            self._launch()
+            try:
+                self.connect_or_close(binary, args)
+                return
+            except NoSession as e:
+                if attempt == START_ATTEMPTS:
+                    raise
+                print("webkit: %s; starting it again (start %d of %d)"
+                      % (e, attempt + 1, START_ATTEMPTS), flush=True)
+
+    def _launch(self):
+        """WebKitWebDriver with a fresh profile, which holds its log too, in a process group of
+        its own."""
         self.profile = tempfile.mkdtemp(prefix="orvanel-webkit.")
         self.log = open(os.path.join(self.profile, "webkit.log"), "wb")
         port = free_port()
@@ -49,12 +79,9 @@ class Browser(Session):
             ["WebKitWebDriver", "--port=%d" % port],
             env=dict(os.environ, HOME=self.profile, XDG_CACHE_HOME=self.profile,
                      XDG_DATA_HOME=self.profile),
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
+            start_new_session=True)  # its MiniBrowser and WebKit's processes in its group
         self.session = None
-        args = ["--automation",
-                "--enable-webgl=%s" % ("true" if webgl else "false"),
-                "--enable-javascript=%s" % ("true" if javascript else "false")]
-        self.connect_or_close(binary, args)
 
     def _connect(self, binary, args):
         capabilities = {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary,
@@ -66,7 +93,13 @@ class Browser(Session):
             except OSError:  # not listening yet
                 return None
 
-        self.session = self.wait_started("WebKitWebDriver", "answer", new_session)["sessionId"]
+        try:
+            self.session = self.wait_started("WebKitWebDriver", "answer",
+                                             new_session)["sessionId"]
+        except Failure as e:
+            if self.process.poll() is not None:
+                raise  # it ended: no second start would do better
+            raise NoSession("%s; its log: %s" % (e, self.log_tail())) from None
         self.call("POST", "/session/%s/timeouts" % self.session,
                   script=self.timeout * 1000, pageLoad=self.timeout * 1000)
 
@@ -78,6 +111,10 @@ class Browser(Session):
                 pass
         self.process.terminate()
         self.end_process()
+        try:  # a MiniBrowser that never answered outlives its driver
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
     def call(self, method, path, **body):
         """One WebDriver command; its value."""
